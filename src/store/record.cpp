@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include "tx/store/codepage.h"
+
 namespace tx {
 
 int Layout::find(std::string_view field) const {
@@ -27,6 +29,50 @@ Value blankValue(const FieldDef& f) {
     case FieldType::Logical: return false;
     default: return std::string();
   }
+}
+
+std::string numericFieldText(const FieldDef& f, Decimal v) {
+  std::string t = v.toString(f.decimals);
+  if (t == "-0" || t.find_first_not_of("-0.") == std::string::npos) t = Decimal().toString(f.decimals);
+  if (static_cast<int>(t.size()) > f.width) return {};
+  return std::string(f.width - t.size(), ' ') + t;
+}
+
+bool fitsField(const FieldDef& f, const Value& v, std::string* why) {
+  auto fail = [&](std::string m) {
+    if (why) *why = std::move(m);
+    return false;
+  };
+  switch (f.type) {
+    case FieldType::Character:
+    case FieldType::Memo: {
+      auto* s = std::get_if<std::string>(&v);
+      if (!s) return fail("Campo " + f.name + " espera um texto");
+      if (f.type == FieldType::Character && utf8Length(*s) > static_cast<size_t>(f.width)) {
+        size_t n = s->size();
+        while (n > 0 && (*s)[n - 1] == ' ') --n;
+        if (utf8Length(std::string_view(*s).substr(0, n)) > static_cast<size_t>(f.width))
+          return fail("Campo " + f.name + " aceita até " + std::to_string(f.width) + " caracteres");
+      }
+      return true;
+    }
+    case FieldType::Numeric: {
+      auto* d = std::get_if<Decimal>(&v);
+      if (!d) return fail("Campo " + f.name + " espera um número");
+      if (d->round(f.decimals) != *d)
+        return fail("Campo " + f.name + " aceita " + std::to_string(f.decimals) + " casas decimais");
+      if (numericFieldText(f, *d).empty())
+        return fail("Valor " + d->toString(f.decimals) + " não cabe no campo " + f.name);
+      return true;
+    }
+    case FieldType::Date:
+      if (!std::holds_alternative<Date>(v)) return fail("Campo " + f.name + " espera uma data");
+      return true;
+    case FieldType::Logical:
+      if (!std::holds_alternative<bool>(v)) return fail("Campo " + f.name + " espera S/N lógico");
+      return true;
+  }
+  return fail("Campo " + f.name + " de tipo desconhecido");
 }
 
 Record::Record(const Layout* layout) : layout_(layout) {

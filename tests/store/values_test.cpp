@@ -4,6 +4,7 @@
 #include "tx/store/codepage.h"
 #include "tx/store/date.h"
 #include "tx/store/decimal.h"
+#include "tx/store/record.h"
 
 namespace tx {
 namespace {
@@ -75,6 +76,40 @@ TEST(Codepage, RoundTripsPortugueseLetters) {
   EXPECT_EQ(static_cast<unsigned char>(utf8ToCp850("\xE7")[0]), 0x87);  // stray Windows-1252 ç
   EXPECT_EQ(utf8PadRight("Ação", 6), "Ação  ");
   EXPECT_EQ(utf8PadRight("Ação", 2), "Aç");
+}
+
+}  // namespace
+}  // namespace tx
+
+namespace tx {
+namespace {
+
+TEST(FieldFit, ValuesAgainstTheirFields) {
+  FieldDef money{"VAL", FieldType::Numeric, 15, 2}, count{"QTD", FieldType::Numeric, 2, 0},
+      name{"NOME", FieldType::Character, 4, 0}, when{"DT", FieldType::Date, 8, 0};
+  struct Case { const FieldDef* f; Value v; bool fits; } cases[] = {
+      {&money, *Decimal::parse("999999999999.99"), true},
+      {&money, *Decimal::parse("-99999999999.99"), true},
+      {&money, *Decimal::parse("1000000000000"), false},
+      {&money, *Decimal::parse("1.234"), false},
+      {&money, *Decimal::parse("1.230"), true},
+      {&count, Decimal(99), true},
+      {&count, Decimal(-9), true},
+      {&count, Decimal(-10), false},
+      {&name, std::string("João"), true},
+      {&name, std::string("Joãoz"), false},
+      {&name, std::string("João   "), true},
+      {&name, Decimal(1), false},
+      {&when, Date(), true},
+      {&when, std::string("2022"), false},
+  };
+  for (auto& c : cases) {
+    std::string why;
+    EXPECT_EQ(fitsField(*c.f, c.v, &why), c.fits) << c.f->name << " " << why;
+    if (!c.fits) EXPECT_FALSE(why.empty());
+  }
+  EXPECT_EQ(numericFieldText(money, *Decimal::parse("-1.5")), "          -1.50");
+  EXPECT_EQ(numericFieldText(money, Decimal::parse("-0.001")->round(2)), "           0.00");
 }
 
 }  // namespace

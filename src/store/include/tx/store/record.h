@@ -43,6 +43,15 @@ using Value = std::variant<std::string, Decimal, Date, bool>;
 // The blank value of a field: "", 0, the empty date, false.
 Value blankValue(const FieldDef& f);
 
+// Whether `v` can be stored in field `f` as it is: the right kind of value, text within the width
+// (in characters), a number whose digits, sign and decimals fit N(width, decimals). On failure
+// `why` (when given) says what does not fit, in the system's words.
+bool fitsField(const FieldDef& f, const Value& v, std::string* why = nullptr);
+
+// The text of a number as an N(width, decimals) field holds it, right-aligned; empty when it
+// does not fit.
+std::string numericFieldText(const FieldDef& f, Decimal v);
+
 // One record of a layout, held in memory (a row of a return's table, a settings record...).
 // Getters on a missing field give the blank value; setters on a missing field do nothing and
 // return false. Text is stored trimmed of trailing blanks.
