@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <set>
 #include <string>
 
@@ -42,11 +43,13 @@ TEST(Layouts, KeyFieldsParserReadsIdentifiersOnly) {
 
 TEST(Layouts, EveryTableIsWellFormed) {
   std::set<std::string> tables;
-  std::set<int> numbers;
+  std::map<int, const Layout*> numbers;
   for (const auto& [number, layout] : allLayouts()) {
     SCOPED_TRACE(layout.name);
     EXPECT_TRUE(tables.insert(upper(layout.name)).second) << "table registered twice";
-    EXPECT_TRUE(numbers.insert(number).second) << "number registered twice: " << number;
+    // One number may name two tables only when they share the layout (ECACIDAD / IDOCIDAD).
+    auto [it, fresh] = numbers.emplace(number, &layout);
+    if (!fresh) { EXPECT_EQ(it->second->fields, layout.fields) << "number " << number << " names two layouts"; }
     EXPECT_FALSE(layout.fields.empty());
     EXPECT_LE(layout.fields.size(), 255u) << "a .DBF holds at most 255 fields";
     std::set<std::string> names;
@@ -120,6 +123,70 @@ TEST(Layouts, IndexKeysNameExistingFields) {
     ASSERT_NE(l, nullptr) << c.number;
     for (const auto& f : keyFields(c.key)) EXPECT_GE(l->find(f), 0) << l->name << " key " << c.key << ": " << f;
   }
+}
+
+TEST(Layouts, ProgramFolderTablesHaveTheFieldsTheirKeysAndReadersName) {
+  struct Case { int number; const char* table; const char* fields; } cases[] = {
+      {44, "IMPCORRIG", "CPF UPPER(NOMECONTR)"},  {45, "HELPTXT", "UPPER(NOME)"},
+      {46, "CODBENS", "GRUBEM CODBEM DESCBENS DESCGRUP DESPBEM TIPO"},
+      {47, "CODEPEN", "CODDEP DESCRICAO"},        {48, "CODDIVI", "CODDIV DESCDIV"},
+      {49, "DESPESA", "CODDES DESCDOA"},          {51, "UFIRM", "ANOMES SIMB_MOED TJM"},
+      {52, "AUXBENS", "DESCRICAO"},               {53, "AUXPAG", "NOME"},
+      {54, "LisErro", "CODERR"},                  {55, "BANCOS", "NUMBAN upper(NOMEBAN) CNPJBAN DEPOSITO DEBAUTO"},
+      {57, "ListaIMP", "NRO_TERM"},               {58, "OCUPACAO", "CDPRO upper(OCUPACAO)"},
+      {59, "CODNATUR", "CODAT UPPER(DESCRAT)"},   {60, "TABPAIS", "CODPAIS NOMPAIS"},
+      {61, "TABEMBA", "CD_EX"},
+      {62, "CONTAS", "CDCONTA NMDESCRICA CDSTATUS PAGINA LINHA TEMCPF TEMCGC LIVROCX TEMDESCR TEMOBSV"},
+      {63, "FOLHAPG", "CPF"},                     {64, "TABMUNI", "UPPER(NOMEMUNI+UNIFED) NROMUNI"},
+      {65, "TABLOGR", "upper(nomelogra)"},        {66, "STATUS", "cod DESCRICAO"},
+      {67, "BOLETO", "NOSSONRO"},                 {68, "DETALH", "DESCRICAO VALORDOC PERCRECE PERCDESP"},
+      {69, "CODABENS", "CODBEM DESCBENS"},        {70, "LISNOME", "NOMECONTR CPF"},
+      {72, "AGENDA", "NOMEAG HORAG+DTOC(DATAG) ANOTAG"}, {73, "USOLOG", "NOMEAG CPF"},
+      {74, "AUXFON", "NOME cgccpf"},              {75, "ECACIDAD", "NOME CNPJ CIDADE"},
+      {75, "IDOCIDAD", "NOME CNPJ CIDADE"},       {76, "PRINTS", ""},
+      {77, "AuxBanco", "CNPJ NOME I7_5"},         {78, "DECBENS", "CPF"},
+      {79, "NOVO", "orig GRU COD"},               {80, "ULTANOS", "CPF+ANOBASE"},
+      {94, "TAB_MUNI", "UPPER(NOMEMUNI+UNIFED) NROMUNI"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    const Layout* l = layoutNamed(c.table);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->name, c.table);
+    const Layout* byNumber = layoutFor(c.number);
+    ASSERT_NE(byNumber, nullptr);
+    EXPECT_EQ(byNumber->fields, l->fields);
+    for (const auto& f : keyFields(c.fields)) EXPECT_GE(l->find(f), 0) << f;
+  }
+  // The help texts live in the memo file.
+  const Layout* help = layoutNamed("HELPTXT");
+  ASSERT_NE(help, nullptr);
+  bool memo = false;
+  for (const auto& f : help->fields) memo = memo || f.type == FieldType::Memo;
+  EXPECT_TRUE(memo);
+}
+
+TEST(Layouts, SpotChecksOfReferenceFields) {
+  struct Case { const char* table; const char* field; char type; int width; int decimals; } cases[] = {
+      {"AUXBENS", "DESCRICAO", 'C', 512, 0}, {"DECBENS", "I7_2", 'C', 512, 0}, {"DECBENS", "DATA_IMO", 'C', 10, 0},
+      {"FOLHAPG", "QTDMES", 'N', 5, 1},      {"ULTANOS", "ALIQEFET", 'N', 5, 2}, {"AGENDA", "AVISAG", 'L', 1, 0},
+      {"DETALH", "PERCDESP", 'N', 9, 2},     {"BOLETO", "NOSSONRO", 'N', 8, 0}, {"UFIRM", "ANOMES", 'C', 6, 0},
+      {"CODBENS", "GRUBEM", 'C', 4, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + "." + c.field);
+    const Layout* l = layoutNamed(c.table);
+    ASSERT_NE(l, nullptr);
+    int i = l->find(c.field);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(static_cast<char>(l->fields[i].type), c.type);
+    EXPECT_EQ(l->fields[i].width, c.width);
+    EXPECT_EQ(l->fields[i].decimals, c.decimals);
+  }
+  EXPECT_EQ(layoutFor(57)->fields.size(), 5u);
+  EXPECT_EQ(layoutFor(63)->fields.size(), 29u);
+  EXPECT_EQ(layoutFor(78)->fields.size(), 32u);
+  EXPECT_EQ(layoutFor(80)->fields.size(), 18u);
 }
 
 TEST(Layouts, SpotChecksOfReturnFields) {
