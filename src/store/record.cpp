@@ -76,6 +76,7 @@ bool fitsField(const FieldDef& f, const Value& v, std::string* why) {
 }
 
 Record::Record(const Layout* layout) : layout_(layout) {
+  if (!layout) return;
   values_.reserve(layout->fields.size());
   for (const auto& f : layout->fields) values_.push_back(blankValue(f));
 }
