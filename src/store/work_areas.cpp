@@ -1,0 +1,61 @@
+// The numbered work areas, the selected one, and the program-wide store context.
+#include <algorithm>
+
+#include "tx/store/catalogue.h"
+
+namespace tx {
+
+StoreContext& storeContext() {
+  static StoreContext ctx;
+  return ctx;
+}
+
+WorkAreas& workAreas() {
+  static WorkAreas areas;
+  return areas;
+}
+
+Table* selectArea(int area) {
+  workAreas().select(area);
+  return workAreas().current();
+}
+
+Table* WorkAreas::table(int area) const {
+  for (const auto& s : slots_)
+    if (s.area == area) return s.table.get();
+  return nullptr;
+}
+
+std::string WorkAreas::alias(int area) const {
+  for (const auto& s : slots_)
+    if (s.area == area) return s.alias;
+  return {};
+}
+
+void WorkAreas::put(int area, std::unique_ptr<Table> table, std::string alias) {
+  close(area);
+  if (!table) return;
+  slots_.push_back({area, std::move(table), std::move(alias)});
+}
+
+void WorkAreas::close(int area) {
+  auto it = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.area == area; });
+  if (it == slots_.end()) return;
+  if (it->table) it->table->unlock();
+  slots_.erase(it);
+}
+
+void WorkAreas::closeAll() {
+  for (auto& s : slots_)
+    if (s.table) s.table->unlock();
+  slots_.clear();
+}
+
+std::vector<int> WorkAreas::openAreas() const {
+  std::vector<int> v;
+  for (const auto& s : slots_) v.push_back(s.area);
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+}  // namespace tx
