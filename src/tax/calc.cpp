@@ -1,0 +1,123 @@
+// CALC: runs every total of a return and the tax chain of the model in use, in order.
+#include "chain.h"
+
+#include <cstdio>
+
+#include "tx/tax/progressive.h"
+
+namespace tx::tax {
+
+Decimal Work::num(const char* field) const {
+  for (const Record* rec : {imp01, imp09})
+    if (rec && rec->layout() && rec->layout()->find(field) >= 0) return rec->num(field);
+  return {};
+}
+
+std::string Work::str(const char* field) const {
+  for (const Record* rec : {imp01, imp09})
+    if (rec && rec->layout() && rec->layout()->find(field) >= 0) return rec->str(field);
+  return {};
+}
+
+Date Work::date(const char* field) const {
+  for (const Record* rec : {imp01, imp09})
+    if (rec && rec->layout() && rec->layout()->find(field) >= 0) return rec->date(field);
+  return {};
+}
+
+bool Work::logical(const char* field, bool blank) const {
+  for (const Record* rec : {imp01, imp09})
+    if (rec && rec->layout() && rec->layout()->find(field) >= 0) return rec->logical(field);
+  return blank;
+}
+
+Decimal Work::tax(Decimal base) const {
+  if (r.taxMonths < 12 || final || departure) return CALC_PARCIAL(e, base, r.taxMonths);
+  return annualTax(e, base);
+}
+
+bool CalcResult::has(Notice n) const {
+  for (const auto& m : messages)
+    if (m.what == n) return true;
+  return false;
+}
+
+std::vector<std::pair<std::string, Decimal>> CalcResult::summaryLines() const {
+  std::vector<std::pair<std::string, Decimal>> out;
+  out.reserve(51 + 24 + 12);
+  char name[8];
+  for (int n = 1; n <= 51; ++n) {
+    std::snprintf(name, sizeof name, "I13_%02d", n);
+    out.emplace_back(name, I13[n]);
+  }
+  for (int n = 1; n <= 24; ++n) {
+    std::snprintf(name, sizeof name, "I3_%02d", n);
+    out.emplace_back(name, I3[n]);
+  }
+  for (int n = 1; n <= 12; ++n) {
+    std::snprintf(name, sizeof name, "I4_%02d", n);
+    out.emplace_back(name, I4[n]);
+  }
+  return out;
+}
+
+CalcResult calculate(ReturnData& data, const CalcParams& params) {
+  CalcResult r;
+  const Edition& e = params.edition ? *params.edition : edition2022();
+  Work w{data, params, e, r, nullptr, nullptr, false, false, false, Date(), {}};
+  w.imp01 = data.single(1);
+  w.imp09 = data.single(9);
+  w.today = params.today.empty() ? tx::clock().today() : params.today;
+  w.final = w.str("DECFINAL") == "S";
+  w.departure = w.str("DECSAIDA") == "S";
+  std::string model = w.str("USAPADRAO");
+  // Final and departure returns use the complete model only.
+  w.complete = w.final || w.departure || model == "N";
+  r.USAPADRAO.assign(1, w.complete ? 'N' : 'S');
+
+  setupTaxMonths(w);
+  NRODP(w);
+  recomputeRraRows(w);
+  FI1_T(w);
+  FDE_TUDO(w);
+  FDE_LEAO(w);
+  storedLines(w);
+  CALC2(w);
+  // Official social security: income rows, carnê-leão, FUNPRESP within the sponsor's share.
+  w.I13(9) = r.CARNEINSS + r.CARNEDEPEN + r.NPREVTIT + r.NPREVDEP + r.NFUNPRESP;
+  FI13_08(w);
+  SOMA_TRIBENAO(w);
+  FI7_T(w);
+  FI8_T(w);
+  FI10_1(w);
+
+  // Deductions are totalled in both models: the comparison between models and the printout
+  // need them.
+  FI13_11(w);
+  FI13_12(w);
+  FI13_13(w);
+  FI13_19(w);
+  if (w.complete) {
+    FI13_20(w);
+    FI13_21(w);
+    FI13_22(w);
+    FI13_23(w);
+    FI13_26(w);
+    FI13_32(w);
+  } else {
+    FI13_32(w);
+    FI13_20(w);
+    FI13_21(w);
+    FI13_22(w);
+    FI13_23(w);
+    FI13_26(w);
+  }
+  FI13_35(w);
+  FI13_3526(w);
+  quotas(w);
+  VE_SALDO(w);
+  effectiveRate(w);
+  return r;
+}
+
+}  // namespace tx::tax

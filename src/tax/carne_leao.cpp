@@ -1,0 +1,185 @@
+// Monthly carnê-leão: tax due of a month, the inverse computation, due dates and arrears.
+#include "tx/tax/carne_leao.h"
+
+#include "money_text.h"
+#include "tx/tax/progressive.h"
+
+namespace tx::tax {
+
+void LeaoGrid::total(int column) {
+  Decimal t;
+  for (int m = 1; m <= 12; ++m) t += v[m][column];
+  v[13][column] = t;
+}
+
+void LeaoGrid::totalAll() {
+  for (int c = kIncome; c <= kCorrected; ++c) total(c);
+}
+
+const LeaoGrid* CarneLeao::titular() const {
+  for (const auto& g : grids)
+    if (g.cpfDepen.empty()) return &g;
+  return nullptr;
+}
+
+const LeaoGrid* CarneLeao::person(const std::string& cpf) const {
+  for (const auto& g : grids)
+    if (g.cpfDepen == cpf) return &g;
+  return nullptr;
+}
+
+const char* modeLabel(int mode) {
+  switch (mode) {
+    case 2: return "2)SÓ OS TOTAIS";
+    case 3: return "3)LIVRO CAIXA ";
+    case 4: return "4)CALC.INVERSO";
+    default: return "1)INDIVIDUAL  ";
+  }
+}
+
+void VE_LEAO(const Edition& e, LeaoGrid& g, int m) {
+  Decimal base = g.at(m, kIncome) + g.at(m, kAbroad) - g.at(m, kCashBook) - g.at(m, kDeductions);
+  g.at(m, kDue) = monthlyTax(e, base);
+}
+
+void inverseMonth(const Edition& e, LeaoGrid& g, int m) {
+  const Decimal paid = g.at(m, kPaid);
+  const Decimal deductions = g.at(m, kCashBook) + g.at(m, kDeductions);
+  Decimal gross;
+  bool found = false;
+  for (int k = 3; k >= 0 && !found; --k) {
+    const Bracket& b = e.monthly.brackets[k];
+    gross = ((paid + b.deduction + deductions * b.rate) / b.rate).round(2);
+    found = monthlyTax(e, gross - deductions).round(0) == paid.round(0);
+  }
+  // The last candidate tried is the 7.5 % one; the tax paid becomes the tax it gives.
+  if (!found) g.at(m, kPaid) = monthlyTax(e, gross - deductions);
+  g.at(m, kIncome) = max(gross - g.at(m, kAbroad), Decimal());
+  g.total(kIncome);
+  g.total(kPaid);
+  VE_LEAO(e, g, m);
+  g.total(kDue);
+}
+
+namespace {
+Date weekendBack(Date d) {
+  if (d.weekday() == 0) return d.addDays(-2);
+  if (d.weekday() == 6) return d.addDays(-1);
+  return d;
+}
+Date weekendForward(Date d) {
+  if (d.weekday() == 0) return d.addDays(1);
+  if (d.weekday() == 6) return d.addDays(2);
+  return d;
+}
+}  // namespace
+
+Date ULT_DIA(int month, int year, int offset) {
+  int m = month + offset;
+  int y = year;
+  while (m > 12) { m -= 12; ++y; }
+  while (m < 1) { m += 12; --y; }
+  Date d = Date::ymd(y, m, 1)->addDays(-1);
+  d = weekendBack(d);
+  if (d.month() == 12) d = weekendBack(d.addDays(-1));
+  return d;
+}
+
+Date PROX_DIA(Date d) {
+  if (d.empty()) return d;
+  Date n = d.addDays(1);
+  if (n.month() == 1 && n.day() == 1) n = n.addDays(1);  // 31 December: 2 January
+  n = weekendForward(n);
+  if (n.month() == 5 && n.day() == 1) n = weekendForward(n.addDays(1));
+  return n;
+}
+
+Decimal correctedShortfall(Decimal d, int month, int baseYear, Date payment,
+                           const std::map<int, Decimal>& selic) {
+  if (d <= Decimal()) return {};
+  const Date due = ULT_DIA(month, baseYear, 2);
+  const Date firstBusiness = PROX_DIA(due);
+  const int dueKey = due.year() * 100 + due.month();
+  const int payKey = payment.year() * 100 + payment.month();
+  Decimal j(1);
+  auto it = selic.find(dueKey);
+  if (it != selic.end()) {
+    if (dueKey > payKey) {
+      j = Decimal();
+    } else if (dueKey < payKey) {
+      for (++it; it != selic.end(); ++it) j += it->second;
+    }
+  }
+  Decimal fine;
+  long late = j > Decimal() ? payment - firstBusiness : 0;
+  if (late > 60) {
+    fine = Decimal(20);
+  } else if (late >= 1) {
+    fine = *Decimal::parse("0.33") * Decimal(static_cast<long long>(late));
+  } else {
+    j = Decimal();
+  }
+  return round2(d + d * fine / Decimal(100) + d * j / Decimal(100));
+}
+
+void CORR_DARF(LeaoGrid& g, int baseYear, Date payment, const std::map<int, Decimal>& selic) {
+  for (int m = 1; m <= 12; ++m) {
+    Decimal shortfall = g.at(m, kDue) - g.at(m, kPaid);
+    g.at(m, kCorrected) = payment.empty() ? Decimal() : correctedShortfall(shortfall, m, baseYear, payment, selic);
+  }
+  g.total(kCorrected);
+}
+
+ColumnFiveSplit APREVID(Decimal typed, Decimal K) {
+  if (K > Decimal() && typed == K) return {Decimal(), K};
+  if (K > Decimal() && typed > K) return {typed - K, K};
+  return {typed, Decimal()};
+}
+
+ColumnFiveEdit CONF_CARNE(Decimal v, Decimal K, bool titularPage, const std::string& answer) {
+  ColumnFiveEdit out;
+  if (!titularPage) {
+    out.refused = true;
+    out.message = {"Se deseja lançar a previdência de dependentes", "use a opção de preenchimento no modo Individual"};
+    return out;
+  }
+  if (v == K) {
+    out.cell = v;
+    out.split = {Decimal(), K};
+    return out;
+  }
+  Decimal asked = v > K ? v - K : v;
+  out.question = {"O valor " + moneyBr(asked, 12) + " deve ser considerado como  Previdência?"};
+  if (v > K) {
+    if (answer == "S") {
+      out.cell = v;
+      out.split = {v - K, K};
+    } else {
+      out.cell = K;
+      out.split = {Decimal(), K};
+    }
+  } else {
+    if (answer == "S") {
+      out.cell = v;
+      out.split = {v, Decimal()};
+    } else {
+      out.cell = Decimal();
+      out.split = {};
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> MUDA_LEAO_message(bool newSoRec) {
+  if (!newSoRec)
+    return {" ATENÇÃO! O valor total do Carnê Leão a ser transportado   ",
+            "para a tela 7 será  a SOMA DOS MAIORES VALORES encontrados  ",
+            "entre o valor informado como pago e o valor devido.        ",
+            "Uma diferença para menor deve ser emitido DARF desse valor"};
+  return {"  ATENÇÂO! O valor total do Carnê Leão a ser transportado ",
+          "para a tela 7 será  apenas o VALOR INFORMADO COMO PAGO.    ",
+          "Um valor para menor será detectado pela Receita que poderá",
+          "emitir a cobrança posterior da diferença com juros e correções.  "};
+}
+
+}  // namespace tx::tax

@@ -1,0 +1,35 @@
+// Cash consistency of the return (VE_SALDO): sources against uses, and the alert.
+#include "chain.h"
+#include "tx/tax/progressive.h"
+
+namespace tx::tax {
+
+void VE_SALDO(Work& w) {
+  CalcResult& r = w.r;
+  const Decimal zero;
+  Decimal receita = w.num("I9_3") + r.I10_2 + r.EMPREST + r.EMPRUR + w.num("OUTREC") + w.num("ENTRADGP") -
+                    w.num("ISENTNAO") + r.EXGSUSP + w.I13(8) + w.I13(44) + w.I13(45) - w.I4(3) + w.num("LUCRRVA") +
+                    w.I13(34);
+  if (w.str("SOMAG") != "N") receita += w.num("VALFUTUR");
+  Decimal despesa = w.num("IMPOANTER") + w.I13(35) + w.I13(46) + w.I13(47) + w.I13(48) + r.I10_1 + r.AMORUR +
+                    w.num("PREJRVA") + w.num("PREJVEN1") + r.PREJRUR + w.num("DESPNAO") + w.num("OUTRDES") +
+                    w.num("CUSTOANO") + w.num("CUSTOANT");
+  if (w.complete) despesa += r.DESPDECLA + w.I13(9) + w.I13(12) + w.I13(18);
+  else if (w.str("SO_SIMPLES") != "N") despesa += r.DESPADRAO + r.DESPSIMP;
+  else despesa += r.DESPDECLA + w.I13(9) + w.I13(18);
+  r.RECEITA = receita;
+  r.DESPESA = despesa;
+  r.SALDO = max(receita - despesa, *Decimal::parse("-99999999.99"));
+  Decimal index = receita.isZero() ? zero : round2(r.SALDO / receita * Decimal(100));
+  r.INDGAS = min(max(index, *Decimal::parse("-99.99")), Decimal(999));
+
+  const bool hasAlert = w.imp01 && w.imp01->layout() && w.imp01->layout()->find("INDALERTA") >= 0;
+  const Decimal alert = hasAlert ? w.num("INDALERTA") : Decimal(w.e.cashAlertDefault);
+  r.cashProblem = r.SALDO <= zero || r.INDGAS < alert;
+  if (r.cashProblem) {
+    if (w.complete) w.note(Notice::CashProblem, {"PROBLEMA NO CAIXA!"});
+    else w.note(Notice::CashProblem, {"  ATENÇAO!!  ", " PROBLEMAS   ", "  NO CAIXA   "});
+  }
+}
+
+}  // namespace tx::tax

@@ -1,0 +1,74 @@
+// The constants of one edition of the return (exercise 2022, base year 2021), held as data.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tx/store/date.h"
+#include "tx/store/decimal.h"
+
+namespace tx::tax {
+
+// One bracket of a progressive table: bases up to `upTo` (inclusive) pay `rate` minus
+// `deduction`. The last bracket has no upper limit (upTo is ignored).
+struct Bracket {
+  Decimal upTo;
+  Decimal rate;
+  Decimal deduction;
+};
+
+// Four taxed brackets above the exempt one (brackets 2 ... 5).
+struct ProgressiveTable {
+  Decimal exemptUpTo;               // NBASEAN1 / NBASEME1
+  std::array<Bracket, 4> brackets;  // upTo of bracket k is the exempt limit of k + 1
+};
+
+// A constant as the office reads it: name, value, validity and what it is for.
+struct ParameterInfo {
+  std::string name;
+  std::string value;
+  Date since;
+  std::string description;
+};
+
+struct Edition {
+  int exercise = 2022;
+  int baseYear = 2021;
+
+  ProgressiveTable annual;    // NBASEAN1..4, NDEDUAN1..4
+  ProgressiveTable monthly;   // NBASEME1..4, NDEDUME1..4 (partial years, carnê-leão)
+  std::array<Decimal, 4> rraDeductions;  // NDEDURRA1..4, accumulated income
+
+  Decimal dependantYear;      // NVALDEPANO
+  Decimal dependantMonth;     // NVALDEPEN
+  Decimal educationCap;       // NVALESCOL, per person
+  Decimal simplifiedRate;     // 20 %
+  Decimal simplifiedCap;      // NDESCPRAD
+  Decimal over65Month;        // NVALAPOSE
+  Decimal over65Year;         // NVALAPOSA
+  Decimal pensionCapRate;     // 12 % of total taxable income
+  Decimal incentiveRate;      // 6 % of the tax due
+  Decimal directFundRate;     // 3 % for each fund's direct donation
+  Decimal onePercentRate;     // 1 % for codes 45 and 46
+  int cashAlertDefault = 10;  // INDALERTA
+
+  Date filingDeadline;        // 31/05/2022
+  Date lastSingleQuotaDebit;  // DDIADEBA 10/05/2022
+  Decimal minimumQuota;       // 50.00
+  int maxQuotas = 8;
+
+  // Constants of the inverse computation of the simplified model.
+  Decimal simplifiedCapTaxFloor;  // 8,127.07: a tax from which the discount is at its cap
+
+  std::string childrenNationalFund;  // CNPJ of the national children's fund
+  std::string elderlyNationalFund;   // CNPJ of the national elderly fund
+
+  // Every constant above with its description, for listings and documentation.
+  std::vector<ParameterInfo> described;
+};
+
+// The edition this program serves.
+const Edition& edition2022();
+
+}  // namespace tx::tax
