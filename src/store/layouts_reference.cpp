@@ -98,7 +98,7 @@ std::vector<NumberedLayout> referenceLayouts() {
   v.push_back(L(46, "CODBENS",
                 {F("GRUBEM", 'C', 4), F("CODBEM", 'C', 2), F("DESCBENS", 'C', 200), F("DESCGRUP", 'C', 40),
                  F("DESPBEM", 'C', 25), F("TIPO", 'N', 1)}));
-  v.push_back(L(47, "CODEPEN", {F("CODDEP", 'N', 2), F("DESCRICAO", 'C', 120)}));
+  v.push_back(L(47, "CODEPEN", {F("CODDEP", 'N', 2), F("DESCRICAO", 'C', 160)}));
   v.push_back(L(48, "CODDIVI", {F("CODDIV", 'N', 2), F("DESCDIV", 'C', 120)}));
   v.push_back(L(49, "DESPESA", {F("CODDES", 'N', 2), F("DESCDOA", 'C', 120)}));
   v.push_back(L(51, "UFIRM", {F("ANOMES", 'C', 6), F("SIMB_MOED", 'C', 4), F("TJM", 'N', 6, 2)}));

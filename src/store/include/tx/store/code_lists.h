@@ -1,0 +1,43 @@
+// The code lists installed with the program: their text files under data/codes and the rows they hold.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tx/store/record.h"
+
+namespace tx {
+
+// A code list file is UTF-8 text, one row per line, columns separated by tabs:
+//   - lines starting with "#" are comments (the first names the public source of the contents);
+//   - the first other line names the columns: field names of the table's layout, in any order,
+//     any subset (fields not named stay blank);
+//   - every further line is one row; inside a cell "\t", "\n" and "\\" stand for a tab, a line
+//     break and a backslash (memo texts); empty lines are skipped.
+// Cells: text as it is; numbers with a decimal point; dates "dd/mm/yyyy" or "yyyymmdd";
+// logicals "S"/"N" (also "T"/"F"). A value that does not fit its field is an error.
+struct CodeListResult {
+  bool ok = false;
+  std::string message;       // in the system's words, naming the file line, when !ok
+  std::vector<Record> rows;  // records of `layout`, in file order
+};
+
+// Parses the text of a code list for `layout` (which must outlive the records). `origin` names
+// the file in messages.
+CodeListResult parseCodeList(std::string_view text, const Layout& layout, std::string_view origin = "");
+
+// Reads and parses data/codes/<table>.txt for the registered layout of `table`.
+CodeListResult loadCodeList(std::string_view table);
+// Reads and parses a code list file for `layout`.
+CodeListResult loadCodeListFile(const std::string& path, const Layout& layout);
+
+// The folder holding the code list files: $TX_DATA_DIR/codes when that is set, else the data
+// folder beside the program (<program folder>/data/codes, <program folder>/../data/codes), else the
+// data folder of the source tree the program was built from. Empty when none exists.
+std::string codeListDir();
+
+// The tables whose contents are installed from code list files.
+const std::vector<std::string>& installedCodeLists();
+
+}  // namespace tx
