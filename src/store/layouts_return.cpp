@@ -168,6 +168,8 @@ Fields imp08() {
           F("CMED_COEF", 'N', 18, 4), F("TIPO_OPER", 'N', 1),    F("TIPO_ACAO", 'N', 1),    F("LOTE", 'C', 17)};
 }
 
+// CODACESSO and SENACESSO hold the protected form of the taxpayer's site access code and password
+// (credentials.h): wide enough for the salt, the authentication tag and the padded clear value.
 Fields imp09() {
   Fields v{F("CPF", 'C', 11),        F("RETIFICA", 'C', 1),   F("NOMECONTR", 'C', 53), F("TIPOEND", 'C', 11),
            F("ENDERECO", 'C', 37),   F("NUMERO", 'C', 6),     F("COMPLEM", 'C', 21),   F("BAIRRO", 'C', 20),
@@ -176,7 +178,7 @@ Fields imp09() {
            F("DDDFAX", 'C', 2),      F("NROFAX", 'C', 9),     F("EMAIL", 'C', 90),     F("NASCIMENTO", 'D'),
            F("TITULO", 'C', 13),     F("CGCPAGADOR", 'C', 18), F("OCUPACAO", 'C', 69), F("CDPRO", 'C', 3),
            F("CODAT", 'C', 2),       F("DESCRAT", 'C', 58),   F("NRORECIBO", 'C', 12), F("RECIBOATU", 'C', 12),
-           F("RECIBOANT", 'C', 12),  F("CODACESSO", 'C', 12), F("SENACESSO", 'C', 15), F("VALIDSENA", 'D'),
+           F("RECIBOANT", 'C', 12),  F("CODACESSO", 'C', 46), F("SENACESSO", 'C', 50), F("VALIDSENA", 'D'),
            F("DENTREGA", 'D'),       F("EMPRESA", 'C', 40),   F("NRETIF", 'N', 3),     F("TEMRURAL", 'C', 1),
            F("ATV_BRASIL", 'C', 1),  F("ZEB_EXTER", 'C', 1),  F("E_INVALIDO", 'C', 1), F("REGPROF", 'C', 17),
            F("NIT_TIT", 'C', 11),    F("PROCBRASIL", 'C', 11), F("EBRASIL", 'C', 1),   F("EXTERIOR", 'C', 1),

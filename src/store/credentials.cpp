@@ -1,0 +1,259 @@
+// Protects the credentials kept in tables with the office key (libsodium secretbox) and reveals them again.
+#include "tx/store/credentials.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace tx {
+
+namespace {
+
+constexpr char kMagic[] = "TXKEY1\n";  // 7 bytes, then the 32 key bytes
+constexpr size_t kMagicLen = sizeof kMagic - 1;
+constexpr size_t kKeyLen = 32;
+constexpr size_t kSaltLen = 4;
+constexpr const char* kPrefix = "~1";
+constexpr size_t kPrefixLen = 2;
+constexpr char kKdfContext[crypto_kdf_CONTEXTBYTES + 1] = "TXCRED01";
+
+bool sodiumReady() {
+  static const bool ok = sodium_init() >= 0;
+  return ok;
+}
+
+size_t sealedLen(const CredentialField& f) { return kSaltLen + crypto_secretbox_MACBYTES + size_t(f.maxClear) + 1; }
+
+std::string sysError(const std::string& what, const std::string& path) {
+  return fmt::format("{} {}: {}", what, path, std::strerror(errno));
+}
+
+bool readAll(int fd, unsigned char* buf, size_t len, size_t* got) {
+  *got = 0;
+  while (*got < len) {
+    ssize_t n = read(fd, buf + *got, len - *got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    *got += size_t(n);
+  }
+  return true;
+}
+
+bool writeAll(int fd, const unsigned char* buf, size_t len) {
+  while (len > 0) {
+    ssize_t n = write(fd, buf, len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    buf += n;
+    len -= size_t(n);
+  }
+  return true;
+}
+
+// Reads an existing key file: 1 loaded, 0 missing, -1 error.
+int readKeyFile(const std::string& path, std::array<unsigned char, 32>* key, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return 0;
+    *error = sysError("Não foi possível ler a chave de senhas", path);
+    return -1;
+  }
+  unsigned char buf[kMagicLen + kKeyLen + 1];
+  size_t got = 0;
+  bool ok = readAll(fd, buf, sizeof buf, &got);
+  ::close(fd);
+  if (!ok) {
+    *error = sysError("Não foi possível ler a chave de senhas", path);
+    return -1;
+  }
+  if (got != kMagicLen + kKeyLen || std::memcmp(buf, kMagic, kMagicLen) != 0) {
+    sodium_memzero(buf, sizeof buf);
+    *error = fmt::format("A chave de senhas {} está danificada", path);
+    return -1;
+  }
+  std::memcpy(key->data(), buf + kMagicLen, kKeyLen);
+  sodium_memzero(buf, sizeof buf);
+  return 1;
+}
+
+// Writes a new key under a private temporary name and links it into place, so a key file is
+// never seen half written and two terminals creating it at once end up with the same key.
+bool createKeyFile(const std::string& folder, const std::string& path, std::string* error) {
+  const std::string tmp = fmt::format("{}/.{}.{}.tmp", folder, CredentialKey::kFileName, getpid());
+  ::unlink(tmp.c_str());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *error = sysError("Não foi possível criar a chave de senhas", path);
+    return false;
+  }
+  unsigned char buf[kMagicLen + kKeyLen];
+  std::memcpy(buf, kMagic, kMagicLen);
+  randombytes_buf(buf + kMagicLen, kKeyLen);
+  bool ok = fchmod(fd, 0600) == 0 && writeAll(fd, buf, sizeof buf) && fsync(fd) == 0;
+  sodium_memzero(buf, sizeof buf);
+  int saved = errno;
+  ::close(fd);
+  if (!ok) {
+    errno = saved;
+    *error = sysError("Não foi possível gravar a chave de senhas", path);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+    *error = sysError("Não foi possível criar a chave de senhas", path);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  ::unlink(tmp.c_str());
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+void nonceFor(const CredentialKey& key, const CredentialField& f, const unsigned char* salt,
+              unsigned char nonce[crypto_secretbox_NONCEBYTES]) {
+  std::string context = fmt::format("{}.{}", f.table, f.field);
+  std::vector<unsigned char> in(context.begin(), context.end());
+  in.push_back(0);
+  in.insert(in.end(), salt, salt + kSaltLen);
+  auto nk = key.subkey(2);
+  crypto_generichash(nonce, crypto_secretbox_NONCEBYTES, in.data(), in.size(), nk.data(), nk.size());
+  sodium_memzero(nk.data(), nk.size());
+}
+
+bool base64Char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+}  // namespace
+
+std::optional<CredentialKey> CredentialKey::open(const std::string& folder, bool create, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  if (!sodiumReady()) {
+    *error = "Biblioteca de criptografia indisponível";
+    return std::nullopt;
+  }
+  const std::string path = (folder.empty() ? std::string(".") : folder) + "/" + kFileName;
+  CredentialKey key;
+  int r = readKeyFile(path, &key.master_, error);
+  if (r == 1) return key;
+  if (r < 0) return std::nullopt;
+  if (!create) {
+    *error = fmt::format("Chave de senhas {} não encontrada", path);
+    return std::nullopt;
+  }
+  if (!createKeyFile(folder.empty() ? "." : folder, path, error)) return std::nullopt;
+  r = readKeyFile(path, &key.master_, error);
+  if (r == 1) return key;
+  if (r == 0) *error = fmt::format("Chave de senhas {} não encontrada", path);
+  return std::nullopt;
+}
+
+CredentialKey::CredentialKey(const CredentialKey& o) : master_(o.master_) {}
+CredentialKey& CredentialKey::operator=(const CredentialKey& o) {
+  master_ = o.master_;
+  return *this;
+}
+CredentialKey::~CredentialKey() { sodium_memzero(master_.data(), master_.size()); }
+
+std::array<unsigned char, 32> CredentialKey::subkey(int purpose) const {
+  std::array<unsigned char, 32> k{};
+  crypto_kdf_derive_from_key(k.data(), k.size(), uint64_t(purpose), kKdfContext, master_.data());
+  return k;
+}
+
+int protectedWidth(const CredentialField& f) {
+  return int(kPrefixLen + sodium_base64_ENCODED_LEN(sealedLen(f), sodium_base64_VARIANT_URLSAFE_NO_PADDING) - 1);
+}
+
+bool isProtected(std::string_view stored) {
+  if (stored.size() <= kPrefixLen + 20 || stored.substr(0, kPrefixLen) != kPrefix) return false;
+  for (char c : stored.substr(kPrefixLen))
+    if (!base64Char(c)) return false;
+  return true;
+}
+
+std::optional<std::string> protectCredential(const CredentialKey& key, const CredentialField& field,
+                                             std::string_view clear, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  if (clear.empty()) return std::string();
+  if (!sodiumReady()) {
+    *error = "Biblioteca de criptografia indisponível";
+    return std::nullopt;
+  }
+  if (clear.size() > size_t(field.maxClear)) {
+    *error = fmt::format("Senha longa demais para {}: até {} caracteres", field.field, field.maxClear);
+    return std::nullopt;
+  }
+  const size_t padded = size_t(field.maxClear) + 1;
+  std::vector<unsigned char> plain(padded, 0);
+  plain[0] = static_cast<unsigned char>(clear.size());
+  std::memcpy(plain.data() + 1, clear.data(), clear.size());
+
+  std::vector<unsigned char> sealed(sealedLen(field));
+  unsigned char* salt = sealed.data();
+  randombytes_buf(salt, kSaltLen);
+  unsigned char nonce[crypto_secretbox_NONCEBYTES];
+  nonceFor(key, field, salt, nonce);
+  auto ek = key.subkey(1);
+  crypto_secretbox_easy(sealed.data() + kSaltLen, plain.data(), plain.size(), nonce, ek.data());
+  sodium_memzero(ek.data(), ek.size());
+  sodium_memzero(plain.data(), plain.size());
+
+  std::string out(sodium_base64_ENCODED_LEN(sealed.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
+  sodium_bin2base64(out.data(), out.size(), sealed.data(), sealed.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+  out.resize(out.size() - 1);  // the terminating zero
+  return kPrefix + out;
+}
+
+std::optional<std::string> revealCredential(const CredentialKey* key, const CredentialField& field,
+                                            std::string_view stored, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  if (!isProtected(stored) || stored.size() != size_t(protectedWidth(field))) return std::string(stored);
+  if (!key) {
+    *error = fmt::format("Sem a chave de senhas do escritório não é possível ler {}", field.field);
+    return std::nullopt;
+  }
+  if (!sodiumReady()) {
+    *error = "Biblioteca de criptografia indisponível";
+    return std::nullopt;
+  }
+  std::vector<unsigned char> sealed(sealedLen(field));
+  size_t got = 0;
+  const std::string_view b64 = stored.substr(kPrefixLen);
+  if (sodium_base642bin(sealed.data(), sealed.size(), b64.data(), b64.size(), nullptr, &got, nullptr,
+                        sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0 ||
+      got != sealed.size()) {
+    *error = fmt::format("Senha protegida de {} danificada", field.field);
+    return std::nullopt;
+  }
+  unsigned char nonce[crypto_secretbox_NONCEBYTES];
+  nonceFor(*key, field, sealed.data(), nonce);
+  std::vector<unsigned char> plain(sealed.size() - kSaltLen - crypto_secretbox_MACBYTES);
+  auto ek = key->subkey(1);
+  int r = crypto_secretbox_open_easy(plain.data(), sealed.data() + kSaltLen, sealed.size() - kSaltLen, nonce, ek.data());
+  sodium_memzero(ek.data(), ek.size());
+  if (r != 0 || plain.empty() || plain[0] > plain.size() - 1) {
+    sodium_memzero(plain.data(), plain.size());
+    *error = fmt::format("Senha de {} não confere com a chave de senhas do escritório", field.field);
+    return std::nullopt;
+  }
+  std::string clear(reinterpret_cast<const char*>(plain.data() + 1), plain[0]);
+  sodium_memzero(plain.data(), plain.size());
+  return clear;
+}
+
+}  // namespace tx
