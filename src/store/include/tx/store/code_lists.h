@@ -40,4 +40,12 @@ std::string codeListDir();
 // The tables whose contents are installed from code list files.
 const std::vector<std::string>& installedCodeLists();
 
+// Creates the table `table` (<TABLE>.DBF, and its memo file) in `folder` filled from its code list
+// file, when it is not there yet; an existing table is left as it is (the office may have edited
+// it). The table appears under its name only once it is complete. *created tells whether it was
+// made. false with `error` (the system's words) on failure.
+bool installCodeList(const std::string& folder, std::string_view table, bool* created, std::string* error);
+// installCodeList for every installed code list; `created` (when given) receives the names made.
+bool installCodeLists(const std::string& folder, std::vector<std::string>* created, std::string* error);
+
 }  // namespace tx
