@@ -7,6 +7,7 @@ namespace tx::tax {
 
 void setupTaxMonths(Work& w) {
   w.r.taxMonths = 12;
+  w.r.partialYear = w.final || w.departure;
   if (w.final) {
     Date d = w.date("DATAPARTI");
     if (d.empty()) d = w.date("DATALAVRA");

@@ -63,6 +63,7 @@ struct CalcResult {
   int QTD_QUOTA = 0;
   std::string DEBITAUT;           // after the single-quota rule
   int taxMonths = 12;             // months of the table used (final and departure returns)
+  bool partialYear = false;       // final or departure return: the monthly table x taxMonths
 
   // Pools of the payment totals (FDE_TUDO) and of the income totals (FI1_T).
   Decimal I13_11T, I13_13T, I13_14D, I13_22C, I13_22T, I13_22P;
