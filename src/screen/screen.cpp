@@ -1,0 +1,143 @@
+// The screen in charge: presenting the picture, waiting for keys, hot keys, timers and clipboard.
+#include "tx/screen/screen.h"
+
+#include "state.h"
+#include "tx/screen/menu.h"
+#include "tx/store/operator.h"
+
+namespace tx::screen {
+
+Screen::Screen(Driver& d) : driver_(&d), state_(std::make_unique<State>()) {}
+Screen::~Screen() = default;
+
+void Screen::present() { driver_->present(surface_, cursor_); }
+
+namespace {
+void tickTimers(Screen& s) {
+  LDialog* d = s.state().dialogs.empty() ? nullptr : s.state().dialogs.back();
+  for (LDialog* w : {d, static_cast<LDialog*>(&s.state().main)})
+    if (w && w->status && w->status->hasTimer()) w->status->tick();
+}
+}  // namespace
+
+Event Screen::rawKey() {
+  for (;;) {
+    present();
+    auto e = driver_->read(1000);
+    if (!e || e->key == key::Tick) { tickTimers(*this); continue; }
+    if (e->key == key::Resize) { driver_->invalidate(); continue; }
+    state_->vars.ULTTECLA = e->key;
+    return *e;
+  }
+}
+
+Event Screen::inkey() {
+  for (;;) {
+    Event e = rawKey();
+    if (state_->hotKeysOff) return e;
+    LDialog* d = activeDialog();
+    if (d && d->runKey(e.key)) continue;
+    if (d != &state_->main && state_->main.runKey(e.key)) continue;
+    LMenu* m = d && d->menu ? d->menu : state_->main.menu;
+    if (m && m->handle(e)) continue;
+    return e;
+  }
+}
+
+std::optional<Event> Screen::poll() {
+  present();
+  auto e = driver_->read(0);
+  if (e && (e->key == key::Tick || e->key == key::Resize)) return std::nullopt;
+  return e;
+}
+
+void Screen::sleep(int ms) {
+  present();
+  while (ms > 0) {
+    int slice = ms > 1000 ? 1000 : ms;
+    driver_->sleep(slice);
+    ms -= slice;
+    if (ms > 0) { tickTimers(*this); present(); }
+  }
+}
+
+void Screen::setClipboard(std::string text) {
+  clipboard_ = std::move(text);
+  driver_->setSystemClipboard(clipboard_);
+}
+
+// ---- headless ------------------------------------------------------------------------
+
+void HeadlessDriver::present(const Surface& s, const Cursor& c) {
+  shown = s;
+  cursor = c;
+}
+
+std::optional<Event> HeadlessDriver::read(int timeoutMs) {
+  if (!typeAheadKeys.empty()) {
+    Event e = typeAheadKeys.front();
+    typeAheadKeys.pop_front();
+    return e;
+  }
+  if (timeoutMs == 0) return std::nullopt;
+  shots.push_back(shown);
+  shotCursors.push_back(cursor);
+  if (!script.empty()) {
+    Event e = script.front();
+    script.pop_front();
+    return e;
+  }
+  if (source)
+    if (auto e = source(shown, cursor)) return e;
+  throw ScriptEnded();
+}
+
+HeadlessDriver& HeadlessDriver::keys(std::initializer_list<Event> ev) {
+  for (const Event& e : ev) script.push_back(e);
+  return *this;
+}
+
+HeadlessDriver& HeadlessDriver::type(std::string_view utf8) {
+  for (char32_t c : toU32(utf8)) script.push_back(Event(int(c)));
+  return *this;
+}
+
+// ---- the screen in charge ------------------------------------------------------------
+
+namespace {
+Screen*& slot() {
+  static HeadlessDriver fallbackDriver = [] {
+    HeadlessDriver d;
+    d.source = [](const Surface&, const Cursor&) -> std::optional<Event> { return Event(key::Esc); };
+    return d;
+  }();
+  static Screen fallback(fallbackDriver);
+  static Screen* current = &fallback;
+  return current;
+}
+}  // namespace
+
+Screen& display() { return *slot(); }
+void setDisplay(Screen* s) {
+  if (s) slot() = s;
+}
+
+struct ScreenSession::OperatorBox {
+  std::unique_ptr<tx::Operator> op;
+  tx::Operator* previous;
+};
+
+ScreenSession::ScreenSession(Driver& d) : screen_(std::make_unique<Screen>(d)), previous_(&display()) {
+  setDisplay(screen_.get());
+  operator_ = std::make_unique<OperatorBox>();
+  operator_->previous = &tx::op();
+  operator_->op = makeScreenOperator();
+  tx::setOperator(operator_->op.get());
+}
+
+ScreenSession::~ScreenSession() {
+  tx::setOperator(operator_->previous);
+  setDisplay(previous_);
+}
+
+}  // namespace tx::screen
