@@ -1,11 +1,38 @@
-// tx2022: the program's entry point.
-#include <cstdio>
+// tx2022: the program's entry point: the interactive program, or one batch subcommand.
+#include <CLI/CLI.hpp>
 
-#include "tx/shell/program_info.h"
+#include <iostream>
+
+#include "tx/shell/batch.h"
+#include "tx/shell/edition.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::puts(tx::shell::programName());
+  CLI::App app{std::string(tx::shell::PROGRAM_NAME) + " - declarações do IRPF 2022"};
+  tx::shell::BatchOptions batch;
+  std::string terminalArg;
+  app.add_option("terminal", terminalArg, "Número do terminal (a variável TERMINAL prevalece)");
+
+  auto common = [&](CLI::App* sub) {
+    sub->add_option("--program-dir", batch.programDir, "Pasta do programa");
+    sub->add_option("--data-dir", batch.dataDir, "Pasta de dados (senão a pasta atual do terminal)");
+    sub->add_option("--terminal", batch.terminal, "Número do terminal (padrão 00)");
+  };
+  std::string loadFile, dumpCpf;
+  auto* load = app.add_subcommand("load", "Grava declarações de um arquivo JSON nas tabelas da pasta");
+  load->add_option("FILE", loadFile, "Arquivo JSON (objeto, lista ou JSON Lines)")->required();
+  common(load);
+  auto* dump = app.add_subcommand("dump", "Mostra uma declaração em JSON");
+  dump->add_option("CPF", dumpCpf, "CPF, 11 dígitos")->required();
+  common(dump);
+  app.require_subcommand(0, 1);
+
+  CLI11_PARSE(app, argc, argv);
+
+  if (*load || *dump) {
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    if (*load) return tx::shell::batchLoad(loadFile, std::cout, std::cerr);
+    return tx::shell::batchDump(dumpCpf, std::cout, std::cerr);
+  }
+  std::cout << tx::shell::PROGRAM_NAME << "\n";
   return 0;
 }

@@ -1,0 +1,135 @@
+// Moving whole returns between memory and the data folder's return tables.
+#include "tx/entry/return_tables.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "tx/store/catalogue.h"
+#include "tx/store/layouts.h"
+#include "tx/store/operator.h"
+
+namespace tx::entry {
+namespace {
+
+std::string trimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Opens return table `n` exclusively, waiting while another terminal holds it.
+Table* openExclusive(int n) {
+  for (int tries = 0;; ++tries) {
+    if (ABERTURA(n, true)) return selectArea(n);
+    // ABERTURA words every failure except "held elsewhere"; only that one is worth waiting for.
+    auto e = catalogueEntry(n);
+    if (!e || findFile(e->folder, e->name + ".DBF").empty()) return nullptr;
+    if (tries == 0) op().messageLine("Aguardando outro Terminal carregar dados...");
+    if (tries >= 240) {  // two minutes
+      op().notice("", {"Outro terminal esta usando o arquivo " + e->name + ".DBF"}, Box::Error);
+      return nullptr;
+    }
+    op().pause(500);
+  }
+}
+
+}  // namespace
+
+bool readReturn(const std::string& cpf, ReturnData& out) {
+  out = ReturnData();
+  out.cpf = cpf;
+  for (int n = 1; n <= 21; ++n) {
+    if (!ABERTURA(n)) return false;
+    Table* t = selectArea(n);
+    t->setOrder(1);
+    auto& list = out.tables[n];
+    for (bool found = t->seek(std::string(cpf)); found && !t->eof() && t->str("CPF") == cpf; t->skip()) {
+      // The table's own layout lives only while it is open: keep the registry's.
+      Record rec(layoutFor(n));
+      Record onDisk = t->record();
+      for (size_t i = 0; i < onDisk.size(); ++i) rec.set(onDisk.layout()->fields[i].name, onDisk.at(int(i)));
+      list.push_back(std::move(rec));
+    }
+    if (list.empty()) out.tables.erase(n);
+    workAreas().close(n);
+  }
+  return true;
+}
+
+std::vector<std::string> registerCpfs() {
+  std::vector<std::string> cpfs;
+  if (!ABERTURA(9)) return cpfs;
+  Table* t = selectArea(9);
+  t->setOrder(1);
+  for (t->goTop(); !t->eof(); t->skip()) cpfs.push_back(trimRight(t->str("CPF")));
+  workAreas().close(9);
+  return cpfs;
+}
+
+std::vector<WriteOutcome> writeReturns(const std::vector<ReturnData>& returns) {
+  std::vector<WriteOutcome> outcome;
+  outcome.reserve(returns.size());
+  for (const auto& r : returns) outcome.push_back({r.cpf, {}});
+  const std::string& me = storeContext().NUSU;
+
+  // Returns open on another terminal stay as they are.
+  if (!ABERTURA(9)) {
+    for (auto& o : outcome) o.error = "IMP09 não está disponível";
+    return outcome;
+  }
+  {
+    Table* reg = selectArea(9);
+    reg->setOrder(1);
+    for (auto& o : outcome) {
+      if (!reg->seek(o.cpf)) continue;
+      std::string at = trimRight(reg->str("NUSUAT"));
+      if (!at.empty() && at != me) o.error = "Declaração em uso no terminal " + at;
+    }
+    workAreas().close(9);
+  }
+  // The last return given for a CPF wins.
+  std::map<std::string, size_t> chosen;
+  for (size_t i = 0; i < returns.size(); ++i)
+    if (outcome[i].error.empty()) chosen[returns[i].cpf] = i;
+
+  for (int n = 1; n <= 21; ++n) {
+    if (chosen.empty()) break;
+    Table* t = openExclusive(n);
+    if (!t) {
+      for (auto& [cpf, i] : chosen) outcome[i].error = "IMP" + std::string(n < 10 ? "0" : "") + std::to_string(n) + " não está disponível";
+      return outcome;
+    }
+    op().messageLine("Salvando IMP" + std::string(n < 10 ? "0" : "") + std::to_string(n));
+    t->setOrder(1);
+    bool deleted = false;
+    for (auto& [cpf, i] : chosen) {
+      for (bool found = t->seek(cpf); found && !t->eof() && t->str("CPF") == cpf;) {
+        t->deleteRecord();
+        t->unlock();
+        deleted = true;
+        t->seek(cpf);  // deleted records are hidden: the next one of the CPF comes up
+        found = !t->eof() && t->str("CPF") == cpf;
+      }
+    }
+    if (deleted) {
+      Status s = t->pack();
+      if (!s) op().notice("", {s.message}, Box::Error);
+    }
+    for (auto& [cpf, i] : chosen) {
+      for (const Record& rec : returns[i].records(n)) {
+        Status s = t->tryAppend();
+        if (s) s = t->putRecord(rec);
+        if (s) s = t->put("CPF", cpf);
+        Status u = t->unlock();
+        if (!s || !u) {
+          outcome[i].error = "IMP" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ": " + (!s ? s : u).message;
+        }
+      }
+    }
+    workAreas().close(n);
+  }
+  op().messageLine("");
+  return outcome;
+}
+
+}  // namespace tx::entry

@@ -1,0 +1,138 @@
+// The batch subcommands: loading and dumping returns as JSON, computing them.
+#include "tx/shell/batch.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "tx/entry/return_tables.h"
+#include "tx/exchange/return_json.h"
+#include "tx/shell/edition.h"
+#include "tx/shell/startup.h"
+#include "tx/store/catalogue.h"
+
+namespace tx::shell {
+namespace {
+
+std::string withSlash(std::string p) {
+  if (p.empty() || p.back() != '/') p += '/';
+  return p;
+}
+
+std::string trimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string currentFolder() {
+  std::error_code ec;
+  auto p = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : p.string();
+}
+
+}  // namespace
+
+bool prepareBatch(const BatchOptions& o, std::ostream& err) {
+  auto terminal = twoDigits(o.terminal);
+  if (!terminal) {
+    err << "Número de terminal inválido: " << o.terminal << "\n";
+    return false;
+  }
+  StoreContext& ctx = storeContext();
+  ctx.CANOATUAL = CANOATUAL;
+  ctx.CANOANTER = CANOANTER;
+  ctx.NUSU = *terminal;
+  ctx.MOS_MENS = false;
+
+  std::string program;
+  if (o.programDir) {
+    program = *o.programDir;
+  } else {
+    std::string env = std::string("DTX20") + CANOATUAL;
+    ProgramFolder pf = resolveProgramFolder(getenv(env.c_str()), currentFolder(), getenv("XDG_DATA_HOME"), getenv("HOME"));
+    if (!pf.warning.empty()) err << pf.warning << "\n";
+    program = pf.path;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(program, ec);
+  if (!folderExists(program)) {
+    err << "Pasta do programa " << program << " não encontrada\n";
+    return false;
+  }
+  ctx.ARQDEF = withSlash(program);
+  ctx.LOCTRAB = ctx.ARQDEF;
+
+  std::string data;
+  if (o.dataDir) {
+    data = *o.dataDir;
+  } else if (ABERTURA(42)) {
+    Table* config = selectArea(42);
+    if (config->seek(ctx.NUSU)) data = trimRight(config->str("ROTADOANO"));
+    workAreas().close(42);
+  }
+  if (data.empty()) data = program;
+  if (!folderExists(data)) {
+    err << "A Pasta " << data << " não foi encontrada!\n";
+    return false;
+  }
+  ctx.LOCARQ = withSlash(data);
+  return true;
+}
+
+int batchLoad(const std::string& file, std::ostream& out, std::ostream& err) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    err << "Arquivo " << file << " não existe!\n";
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  auto parsed = exchange::parseReturns(text.str(), clock());
+
+  std::vector<ReturnData> good;
+  for (auto& p : parsed)
+    if (p.ok()) good.push_back(p.data);
+  auto written = entry::writeReturns(good);
+
+  int status = 0;
+  size_t w = 0;
+  for (size_t i = 0; i < parsed.size(); ++i) {
+    const std::string cpf = parsed[i].data.cpf.empty() ? "?" : parsed[i].data.cpf;
+    if (!parsed[i].ok()) {
+      out << "ERRO " << cpf << " declaração " << (i + 1) << ": " << parsed[i].error << "\n";
+      status = 1;
+      continue;
+    }
+    const auto& o = written[w++];
+    if (!o.error.empty()) {
+      out << "ERRO " << cpf << ": " << o.error << "\n";
+      status = 1;
+    } else {
+      out << "OK " << cpf << "\n";
+    }
+  }
+  return status;
+}
+
+int batchDump(const std::string& cpf, std::ostream& out, std::ostream& err) {
+  if (cpf.size() != 11 || cpf.find_first_not_of("0123456789") != std::string::npos) {
+    err << "CPF " << cpf << " deve ter 11 dígitos\n";
+    return 1;
+  }
+  ReturnData data;
+  if (!entry::readReturn(cpf, data)) {
+    err << "Não foi possível ler as tabelas da pasta " << storeContext().LOCARQ << "\n";
+    return 1;
+  }
+  if (!data.single(9)) {
+    err << "CPF " << cpf << " não está cadastrado na pasta " << storeContext().LOCARQ << "\n";
+    return 1;
+  }
+  out << exchange::writeReturn(data, clock()) << "\n";
+  return 0;
+}
+
+}  // namespace tx::shell

@@ -1,0 +1,26 @@
+// The batch subcommands offices run from scripts: load, dump and calc of returns.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace tx::shell {
+
+// Where a batch command works: folders and terminal, as given on the command line.
+struct BatchOptions {
+  std::optional<std::string> programDir;  // else the start-up rule
+  std::optional<std::string> dataDir;     // else the terminal's current folder (CONFIG)
+  std::string terminal = "00";
+};
+
+// Prepares the store for a batch command: resolves and creates the program folder, reads the
+// terminal's data folder. False (with the reason on `err`) when a folder is unusable.
+bool prepareBatch(const BatchOptions& o, std::ostream& err);
+
+// tx2022 load FILE: one line per return on `out`; exit status 0, or 1 when any return was bad.
+int batchLoad(const std::string& file, std::ostream& out, std::ostream& err);
+// tx2022 dump CPF: the return as one JSON line; 1 when the CPF is not in the register.
+int batchDump(const std::string& cpf, std::ostream& out, std::ostream& err);
+
+}  // namespace tx::shell
