@@ -17,6 +17,10 @@ namespace tx {
 
 int NARQCORR = 0;
 
+// Test hook: called at named points of a table's rebuild ("copied", "marked", "renamed"); tests
+// use it to stop an upgrading process at a chosen moment.
+void (*g_upgradeHook)(const char* point) = nullptr;
+
 namespace {
 
 struct Signature {
@@ -206,15 +210,18 @@ bool rebuild(int n, const std::string& path, std::unique_ptr<Table> old) {
       if (auto novo = openCodes()) fillCodes(*out, readCodes(*novo));
   }
   if (!syncFile(scratch)) return discard("Não foi possível gravar " + label(scratch));
+  if (g_upgradeHook) g_upgradeHook("copied");
 
   // Index files of the old layout go while the table is still held; the next open builds them.
   for (const auto& idx : files::indexFilesOf(path)) files::removeFile(idx);
   markReplaced(path, true);
+  if (g_upgradeHook) g_upgradeHook("marked");
   if (auto e = os::renameFile(scratch, path)) {
     markReplaced(path, false);
     return discard(e.text());
   }
   os::syncDir(os::dirOf(path));
+  if (g_upgradeHook) g_upgradeHook("renamed");
   old.reset();
 
   ++NARQCORR;

@@ -16,6 +16,8 @@
 #include "tx/store/operator.h"
 
 namespace tx {
+extern void (*g_upgradeHook)(const char* point);
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -238,6 +240,47 @@ TEST_F(Maintenance, ATableHeldElsewhereThatIsCurrentNeedsNoMessage) {
   EXPECT_TRUE(rec.notices.empty());
 }
 
+// An upgrade killed at each step leaves the table whole, old or new, and the next run finishes it.
+class UpgradeCrash : public Maintenance, public ::testing::WithParamInterface<const char*> {};
+
+const char* g_stopAt = nullptr;
+void stopHere(const char* point) {
+  if (std::string(point) == g_stopAt) _exit(9);
+}
+
+TEST_P(UpgradeCrash, TableSurvivesWholeAndTheNextRunFinishes) {
+  writeOldAssets();
+  writeCodes();
+  pid_t pid = fork();
+  if (pid == 0) {
+    g_stopAt = GetParam();
+    g_upgradeHook = stopHere;
+    CORRIGE("04");
+    _exit(0);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st));
+  ASSERT_EQ(WEXITSTATUS(st), 9);
+
+  bool renamed = std::string(GetParam()) == "renamed";
+  std::string shape = runPython(
+      "import dbfread\n"
+      "d = dbfread.DBF('" + data("IMP0422.DBF") + "', encoding='cp850', load=True)\n"
+      "print(len(d.fields), sorted(r['I7_2'] for r in d.records), len(d.deleted))\n");
+  EXPECT_EQ(shape, std::string(renamed ? "43" : "9") + " ['CARRO', 'CASA NA PRAIA ÁGUA', 'TERRENO'] 1\n");
+
+  EXPECT_EQ(CORRIGE("04"), !renamed);
+  auto t = mustOpen(data("IMP0422.DBF"));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->layout(), *layoutFor(4));
+  EXPECT_EQ(t->recCount(), 4u);
+  EXPECT_EQ(t->str("GRPO"), "01");
+  EXPECT_FALSE(fs::exists(data("ACERTO07.DBF")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, UpgradeCrash, ::testing::Values("copied", "marked", "renamed"));
+
 TEST(FieldConversion, ValuesCarryTheirMeaningAcrossTypes) {
   using FT = FieldType;
   struct Case {
@@ -381,6 +424,40 @@ TEST_P(WorkCopies, ReindexRemovesOnlyThisTerminalsCopiesNotWaitingForRecovery) {
 
 INSTANTIATE_TEST_SUITE_P(Recovery, WorkCopies,
                          ::testing::Values(CopiesCase{"07", true}, CopiesCase{"", false}, CopiesCase{"08", false}));
+
+TEST_F(Maintenance, ReindexDropsProgramIndexesOnlyOfTablesNobodyHolds) {
+  make(prog("CONFIG.DBF"), *layoutFor(42), {{{"NRO_TERM", std::string("03")}}});
+  make(prog("CORES.DBF"), *layoutFor(56), {{{"NRO_TERM", std::string("03")}}});
+  std::ofstream(prog("CONFIG.cdx")) << "held";
+  std::ofstream(prog("CORES.cdx")) << "free";
+  std::ofstream(prog("LIXO.cdx")) << "no table";
+  Holder other(prog("CONFIG.DBF"));
+  ASSERT_TRUE(other.opened());
+  rec.answers = {"S"};
+  REINDEXA({dir / "data"});
+  EXPECT_EQ(slurp(prog("CONFIG.cdx")), "held");
+  EXPECT_FALSE(fs::exists(prog("CORES.cdx")));
+  EXPECT_FALSE(fs::exists(prog("LIXO.cdx")));
+}
+
+TEST_F(Maintenance, ReorgOfTheProgramFolderAlsoPacksItsTables) {
+  storeContext().LOCARQ = storeContext().ARQDEF;
+  make(prog("AGENDA.DBF"), *layoutNamed("AGENDA"),
+       {{{"NOMEAG", std::string("ANA")}}, {{"NOMEAG", std::string("BIA")}}, {{"NOMEAG", std::string("CAIO")}}}, {1});
+  make(prog("IMP0422.DBF"), *layoutFor(4), {{{"CPF", std::string("1")}}, {{"CPF", std::string("2")}}}, {0});
+  std::ofstream(prog("IMP0422.cdx")) << "old";
+
+  EXPECT_TRUE(REORG(dir / "prog", 3));
+  EXPECT_EQ(mustOpen(prog("AGENDA.DBF"))->recCount(), 3u);  // mode 3: return tables only
+  EXPECT_EQ(mustOpen(prog("IMP0422.DBF"))->recCount(), 1u);
+
+  EXPECT_TRUE(REORG(dir / "prog", 4));
+  auto agenda = mustOpen(prog("AGENDA.DBF"));
+  EXPECT_EQ(agenda->recCount(), 2u);
+  std::vector<std::string> names;
+  for (agenda->goTop(); !agenda->eof(); agenda->skip()) names.push_back(agenda->str("NOMEAG"));
+  EXPECT_EQ(names, (std::vector<std::string>{"ANA", "CAIO"}));
+}
 
 TEST_F(Maintenance, ReindexAnsweredNoTouchesNothing) {
   ASSERT_TRUE(ABERTURA(9));
