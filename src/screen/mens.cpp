@@ -87,8 +87,9 @@ std::string MENS(int type, std::string_view textIn, const MensArgs& a) {
   int win = a.window > 0 ? a.window : 10;
 
   if (kind == 3) {
+    // width - 1 text cells a row: type 0 wraps after the right column, framed types two before.
     REDEFJAN(win, c.COR_MENS, c.COR_TEL2, c.COR_TEL3, row, col, row + lines - 1 + (frame ? 2 : 0),
-             col + width - 1 + (frame ? 2 : 0), frame);
+             col + width - 2 + (frame ? 2 : 0), frame);
     ABREJAN(win);
     ESCRJAN(win, flat);
     return "";
