@@ -173,6 +173,14 @@ bool REORG(const std::string& folderIn, int mode) {
       }
     }
   }
+  if (mode == 4) {
+    // The folder list, when open, stands on the folder just done.
+    if (Table* list = workAreas().table(50)) {
+      std::string key = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+      list->setOrder(1);
+      list->seek(files::upperAscii(key));
+    }
+  }
   if (mode == 1) {
     workAreas().closeAll();
     startupCheck();

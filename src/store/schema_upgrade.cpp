@@ -192,7 +192,7 @@ bool rebuild(int n, const std::string& path, std::unique_ptr<Table> old) {
   // The scratch table is this terminal's own and lives beside the table, so the final rename
   // stays inside one folder.
   const std::string scratch = os::dirOf(path) + "/ACERTO" + ctx.NUSU + ".DBF";
-  files::removeFile(scratch);
+  files::removeFile(os::resolveCase(scratch));  // left by an upgrade that did not finish
   Status st = Table::create(scratch, *layout);
   if (!st) return failed(file, st.message);
   auto discard = [&](const std::string& why) {

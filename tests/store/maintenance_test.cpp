@@ -240,6 +240,35 @@ TEST_F(Maintenance, ATableHeldElsewhereThatIsCurrentNeedsNoMessage) {
   EXPECT_TRUE(rec.notices.empty());
 }
 
+TEST(Signature, OnlyTheListedTablesAndOnlyAMissingOrRetypedFieldCount) {
+  auto without = [](int n, const char* field) {
+    Layout l = *layoutFor(n);
+    l.fields.erase(l.fields.begin() + l.find(field));
+    return l;
+  };
+  auto retyped = [](int n, const char* field, FieldType t, int w) {
+    Layout l = *layoutFor(n);
+    l.fields[l.find(field)] = FieldDef{field, t, w, 0};
+    return l;
+  };
+  struct Case {
+    int n;
+    Layout layout;
+    bool old;
+  };
+  const Case cases[] = {
+      {2, without(2, "I1_43"), true},   {3, without(3, "CPFRESPON"), true},
+      {4, without(4, "FLAG2"), true},   {6, without(6, "I6_9"), true},
+      {16, without(16, "CPFPJ_CONT"), true}, {17, without(17, "I8R_6"), true},
+      {20, without(20, "CODB"), true},  {4, retyped(4, "FLAG2", FieldType::Character, 1), true},
+      {2, retyped(2, "I1_43", FieldType::Character, 15), true},
+      {9, without(9, "NUSUAT"), false},  // no signature field: never out of date
+      {5, without(5, "I8_7"), false},
+  };
+  for (int n : {2, 3, 4, 6, 16, 17, 20, 1, 9, 21}) EXPECT_FALSE(signatureMissing(n, *layoutFor(n))) << n;
+  for (const auto& c : cases) EXPECT_EQ(signatureMissing(c.n, c.layout), c.old) << c.n;
+}
+
 // An upgrade killed at each step leaves the table whole, old or new, and the next run finishes it.
 class UpgradeCrash : public Maintenance, public ::testing::WithParamInterface<const char*> {};
 
