@@ -56,16 +56,18 @@ bool samePath(const std::string& a, const std::string& b) {
 
 // ---- asset codes -----------------------------------------------------------------------------
 
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+  return s;
+}
+
 // The number a value holds, as a key ("12"); empty when it holds none.
 std::string numberKey(const Value& v) {
   if (auto* d = std::get_if<Decimal>(&v)) return d->toString();
   if (auto* s = std::get_if<std::string>(&v)) {
-    FieldDef n{"K", FieldType::Numeric, 18, 8};
-    Value c = convertValue(FieldDef{"K", FieldType::Character, 254, 0}, *s, n);
-    std::string t = *s;
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    if (t.empty()) return {};
-    return std::get<Decimal>(c).toString();
+    std::string t = trimmed(*s);
+    if (auto d = Decimal::parse(t)) return d->toString();
   }
   return {};
 }
@@ -83,12 +85,6 @@ CodeMap readCodes(Table& novo) {
     if (!k.empty() && !m.count(k)) m[k] = {novo.str("GRU"), novo.str("COD")};
   }
   return m;
-}
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-  return s;
 }
 
 // Fills GRPO and CODB of the assets of `imp04` (held exclusively) whose group is blank and
