@@ -1,5 +1,6 @@
 // Field entry: editing one field through its picture and reading a list of fields (READ).
 #include <algorithm>
+#include <memory>
 
 #include "state.h"
 #include "tx/screen/get.h"
@@ -311,13 +312,17 @@ ReadExit READ(std::vector<Get>& gets, const std::vector<int>& exitKeys) {
   ++d->activeFields;
   Get* previous = state.activeGet;
   ReadExit exit = ReadExit::Saved;
+  std::unique_ptr<Editor> ed;
+  size_t editing = gets.size();
   for (;;) {
     Get& g = gets[i];
     state.activeGet = &g;
-    Editor ed(g);
-    Leave l = ed.run(exitKeys);
+    // A field that is entered again after its error keeps what was typed and the cursor.
+    if (!ed || editing != i) ed = std::make_unique<Editor>(g);
+    editing = i;
+    Leave l = ed->run(exitKeys);
     if (l == Leave::Esc) { showInactive(g); exit = ReadExit::Escaped; break; }
-    auto v = ed.value();
+    auto v = ed->value();
     if (!v) {
       AVISOSN(std::holds_alternative<Date>(*g.var) ? "Data inválida" : "Valor inválido", 8);
       continue;  // the cursor stays in the field
@@ -325,8 +330,13 @@ ReadExit READ(std::vector<Get>& gets, const std::vector<int>& exitKeys) {
     *g.var = *v;
     showInactive(g);
     if (l == Leave::Key) { exit = ReadExit::Key; break; }
-    if (g.valid && !g.valid(*g.var)) { showInactive(g); continue; }
+    if (g.valid && !g.valid(*g.var)) {
+      showInactive(g);
+      ed->load();  // the check may have changed the value
+      continue;
+    }
     if (l == Leave::End) break;
+    ed.reset();
     if (l == Leave::Next) {
       size_t j = i + 1;
       while (j < gets.size() && !can(j)) ++j;
