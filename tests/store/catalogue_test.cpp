@@ -225,10 +225,15 @@ TEST_F(Catalogue, ExistingFilesAreFoundWhateverTheCaseOfTheirNames) {
 TEST_F(Catalogue, TheAccountIndexOfTheRuralBankTableLivesBesideItsTable) {
   std::string other = root + "/Outra pasta/";
   fs::create_directories(other);
+  // The current folder is elsewhere: nothing lands there.
+  const fs::path before = fs::current_path();
   fs::current_path(work);
-  ASSERT_TRUE(ABERTURA(21));
+  bool opened21 = ABERTURA(21);
   storeContext().NOMARQ = other + "IMP2122";
-  ASSERT_TRUE(ABERTURA(41));
+  bool opened41 = ABERTURA(41);
+  fs::current_path(before);
+  ASSERT_TRUE(opened21);
+  ASSERT_TRUE(opened41);
   EXPECT_EQ(filesIn(data), (std::vector<std::string>{"COD_CONTA.cdx", "IMP2122.DBF", "IMP2122.cdx"}));
   EXPECT_EQ(filesIn(other), (std::vector<std::string>{"COD_CONTA.cdx", "IMP2122.DBF", "IMP2122.cdx"}));
   EXPECT_TRUE(filesIn(work).empty());
@@ -311,6 +316,16 @@ TEST_F(Catalogue, AMissingTableWithoutALayoutIsAFailedOpen) {
   EXPECT_EQ(rec.notices[0].lines, (std::vector<std::string>{"Arquivo " + prog + "CODBENS.DBF não existe!"}));
   // The help is opened only with both its table and its memo file.
   EXPECT_FALSE(ABERTURA(45));
+  EXPECT_EQ(rec.notices.size(), 1u);
+  ASSERT_TRUE(Table::create(prog + "HELPTXT.DBF", *layoutFor(45)));
+  std::string memo = findFile(prog, "HELPTXT.DBT");
+  ASSERT_FALSE(memo.empty());
+  EXPECT_TRUE(ABERTURA(45));
+  EXPECT_EQ(workAreas().table(45)->indexCount(), 1);
+  workAreas().close(45);
+  fs::remove(memo);
+  EXPECT_FALSE(ABERTURA(45));
+  EXPECT_EQ(workAreas().table(45), nullptr);
   EXPECT_EQ(rec.notices.size(), 1u);
   // Numbers the catalogue does not open.
   for (int n : {22, 35, 71, 99}) EXPECT_FALSE(ABERTURA(n)) << n;
