@@ -308,6 +308,35 @@ TEST_P(UpgradeCrash, TableSurvivesWholeAndTheNextRunFinishes) {
   EXPECT_FALSE(fs::exists(data("ACERTO07.DBF")));
 }
 
+// What another terminal meets when it opens the table at each step of an upgrade: "busy" while
+// the records are copied and the file swapped, then the new layout under the table's name.
+std::string g_watched;
+std::vector<std::string> g_seen;
+void lookFromAnotherProcess(const char* point) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    Status st;
+    auto t = Table::open(g_watched, OpenMode::Shared, &st);
+    _exit(t ? int(t->layout().fields.size()) : st.code == Status::Busy ? 1 : 2);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  int code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  g_seen.push_back(std::string(point) + ":" + (code == 1 ? "busy" : std::to_string(code)));
+}
+
+TEST_F(Maintenance, NoOtherTerminalReachesTheTableUntilTheNewOneIsInPlace) {
+  writeOldAssets();
+  writeCodes();
+  g_watched = data("IMP0422.DBF");
+  g_seen.clear();
+  g_upgradeHook = lookFromAnotherProcess;
+  bool done = CORRIGE("04");
+  g_upgradeHook = nullptr;
+  EXPECT_TRUE(done);
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"copied:busy", "marked:busy", "renamed:43"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, UpgradeCrash, ::testing::Values("copied", "marked", "renamed"));
 
 TEST(FieldConversion, ValuesCarryTheirMeaningAcrossTypes) {
