@@ -149,7 +149,11 @@ bool LMenu::handle(const Event& e) {
   if (e.key == key::F(10)) { open(-1); return true; }
   if (char32_t l = key::letterOfAlt(e.key)) {
     for (size_t i = 0; i < root_.items.size(); ++i)
-      if (hotLetter(root_.items[i]->prompt) == l && root_.items[i]->enabled) { open(int(i)); return true; }
+      if (hotLetter(root_.items[i]->prompt) == l && root_.items[i]->enabled) {
+        if (root_.items[i]->isSub) open(int(i));
+        else runItem(*root_.items[i]);  // a plain item on the bar runs at once
+        return true;
+      }
     return false;
   }
   if (e.key == key::Mouse && e.row == kMenuRow) {
