@@ -121,11 +121,24 @@ bool REORG(const std::string& folderIn, int mode) {
   const std::string folder = files::slashed(folderIn);
   if (folder.empty() || !folderExists(folder)) return false;
 
-  // This terminal's own handles on the folder's return tables would stand in the way.
+  // This terminal's own handles on the folder's return tables would stand in the way; they are
+  // opened again (in their mode) when the work is over.
+  struct Reopen {
+    int mode;
+    std::vector<std::pair<int, bool>> areas;
+    ~Reopen() {
+      if (mode == 1) return;
+      for (auto [area, exclusive] : areas) ABERTURA(area, exclusive);
+    }
+  } reopen{mode, {}};
   for (int a : workAreas().openAreas()) {
     if (a > 21 && a != 41) continue;
     Table* t = workAreas().table(a);
-    if (t && files::sameFolder(os::dirOf(t->path()), folder)) workAreas().close(a);
+    if (!t || !files::sameFolder(os::dirOf(t->path()), folder)) continue;
+    // Only a table the catalogue opens there again is put back.
+    auto e = catalogueEntry(a);
+    if (e && files::sameFolder(e->folder, folder)) reopen.areas.emplace_back(a, t->mode() == OpenMode::Exclusive);
+    workAreas().close(a);
   }
 
   if (!files::listFiles(folder, ".cdx").empty()) {

@@ -425,6 +425,18 @@ TEST_F(Maintenance, ReorgRebuildsDamagedIndexesAndPacksEveryReturnTable) {
   EXPECT_FALSE(workAreas().table(4)->seek(std::string("12345678902")));
 }
 
+TEST_F(Maintenance, ReorgPutsBackTheTablesThisTerminalHadOpen) {
+  ASSERT_TRUE(ABERTURA(9));
+  ASSERT_TRUE(ABERTURA(4, true));
+  EXPECT_TRUE(REORG(dir / "data", 3));
+  ASSERT_NE(workAreas().table(9), nullptr);
+  ASSERT_NE(workAreas().table(4), nullptr);
+  EXPECT_EQ(workAreas().table(9)->mode(), OpenMode::Shared);
+  EXPECT_EQ(workAreas().table(4)->mode(), OpenMode::Exclusive);
+  EXPECT_EQ(workAreas().table(9)->indexCount(), 3);
+  EXPECT_EQ(workAreas().table(1), nullptr);
+}
+
 TEST_F(Maintenance, ReorgWithoutIndexFilesLeavesTheTablesAsTheyAre) {
   make(data("IMP0422.DBF"), *layoutFor(4),
        {{{"CPF", std::string("1")}, {"I7_0", Dec("1")}}, {{"CPF", std::string("1")}, {"I7_0", Dec("2")}}}, {1});
