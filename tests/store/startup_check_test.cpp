@@ -55,6 +55,23 @@ TEST_F(StartupCheckTest, FoldersDeletedOnDiskLeaveTheListAndAnEmptyListGetsThePr
   }
 }
 
+TEST_F(StartupCheckTest, SaiAbreKeepsTheFolderListOpenAndNeverEmpty) {
+  ASSERT_TRUE(ABERTURA(50));
+  Table* list = workAreas().table(50);
+  list->goTop();
+  EXPECT_TRUE(list->eof());
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(SAI_ABRE(50));
+    EXPECT_EQ(workAreas().table(50), list);  // already open exclusively: not reopened
+    EXPECT_EQ(workAreas().selected(), 50);
+    int n = 0;
+    for (list->goTop(); !list->eof(); list->skip()) ++n;
+    EXPECT_EQ(n, 1);
+  }
+  EXPECT_TRUE(SAI_ABRE(42));  // other numbers leave the areas alone
+  EXPECT_EQ(workAreas().openAreas(), std::vector<int>{50});
+}
+
 TEST_F(StartupCheckTest, AMissingCodeListFailsTheCheck) {
   installCodeLists();
   fs::remove(prog + "CODDIVI.DBF");
