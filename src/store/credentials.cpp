@@ -256,4 +256,29 @@ std::optional<std::string> revealCredential(const CredentialKey* key, const Cred
   return clear;
 }
 
+std::optional<std::string> readCredential(const Record& record, const CredentialField& field, const CredentialKey* key,
+                                          std::string* error) {
+  return revealCredential(key, field, record.str(field.field), error);
+}
+
+bool writeCredential(Record& record, const CredentialField& field, const CredentialKey& key, std::string_view clear,
+                     std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  const Layout* layout = record.layout();
+  int i = layout ? layout->find(field.field) : -1;
+  if (i < 0) {
+    *error = fmt::format("A tabela não tem o campo {}", field.field);
+    return false;
+  }
+  if (layout->fields[i].width < protectedWidth(field)) {
+    *error = fmt::format("Campo {} estreito demais para a senha protegida ({} caracteres, são precisos {})", field.field,
+                         layout->fields[i].width, protectedWidth(field));
+    return false;
+  }
+  auto stored = protectCredential(key, field, clear, error);
+  if (!stored) return false;
+  return record.set(field.field, *stored);
+}
+
 }  // namespace tx

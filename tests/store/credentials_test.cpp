@@ -198,5 +198,34 @@ TEST_F(Credentials, TerminalsCreatingTheKeyTogetherShareOneKey) {
   }
 }
 
+TEST_F(Credentials, RegisterRecordsHoldOnlyTheProtectedForm) {
+  CredentialKey k = key();
+  Record reg(layoutNamed("IMP09"));
+  std::string err;
+  ASSERT_TRUE(writeCredential(reg, kAccessCode, k, "998877665544", &err)) << err;
+  ASSERT_TRUE(writeCredential(reg, kAccessPassword, k, "Acesso!2022", &err)) << err;
+  EXPECT_TRUE(isProtected(reg.str("CODACESSO")));
+  EXPECT_EQ(reg.str("SENACESSO").find("Acesso"), std::string::npos);
+  EXPECT_EQ(*readCredential(reg, kAccessCode, &k, &err), "998877665544");
+  EXPECT_EQ(*readCredential(reg, kAccessPassword, &k, &err), "Acesso!2022");
+
+  // An older register kept the password in clear: read as it is, protected on the next write.
+  reg.set("SENACESSO", std::string("antiga"));
+  EXPECT_EQ(*readCredential(reg, kAccessPassword, &k, &err), "antiga");
+  ASSERT_TRUE(writeCredential(reg, kAccessPassword, k, *readCredential(reg, kAccessPassword, &k, &err), &err));
+  EXPECT_TRUE(isProtected(reg.str("SENACESSO")));
+
+  // A field narrower than the protected form is refused, never truncated.
+  Layout narrow{"DEFINE", {FieldDef{"SEN_USUA", FieldType::Character, 19, 0}}};
+  Record def(&narrow);
+  def.set("SEN_USUA", std::string("velha"));
+  EXPECT_FALSE(writeCredential(def, kMailPassword, k, "nova-senha", &err));
+  EXPECT_NE(err.find("estreito demais"), std::string::npos) << err;
+  EXPECT_EQ(def.str("SEN_USUA"), "velha");
+  Layout none{"OUTRA", {FieldDef{"NOME", FieldType::Character, 10, 0}}};
+  Record other(&none);
+  EXPECT_FALSE(writeCredential(other, kMailPassword, k, "x", &err));
+}
+
 }  // namespace
 }  // namespace tx

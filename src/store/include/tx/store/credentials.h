@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "tx/store/record.h"
+
 namespace tx {
 
 // The office's credential key: 32 random bytes in the file TXCHAVE.KEY of the program folder
@@ -59,5 +61,14 @@ std::optional<std::string> protectCredential(const CredentialKey& key, const Cre
 // is missing or wrong or the value was altered.
 std::optional<std::string> revealCredential(const CredentialKey* key, const CredentialField& field,
                                             std::string_view stored, std::string* error);
+
+// The same on a record holding the field (a register record of IMP09, the DEFINE record).
+// readCredential gives "" when the record has no such field.
+std::optional<std::string> readCredential(const Record& record, const CredentialField& field, const CredentialKey* key,
+                                          std::string* error);
+// Stores the protected form of `clear`; false with `error` when the value is too long or the
+// record's field is too narrow for the protected form (nothing is stored then).
+bool writeCredential(Record& record, const CredentialField& field, const CredentialKey& key, std::string_view clear,
+                     std::string* error);
 
 }  // namespace tx
