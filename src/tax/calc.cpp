@@ -7,28 +7,40 @@
 
 namespace tx::tax {
 
+namespace {
+// The value of a field of the totals record, else of the register; nullptr when neither has it.
+const Value* returnWide(const Record* imp01, const Record* imp09, const char* field) {
+  for (const Record* rec : {imp01, imp09}) {
+    if (!rec) continue;
+    int i = fieldIndex(rec->layout(), field);
+    if (i >= 0) return &rec->at(i);
+  }
+  return nullptr;
+}
+}  // namespace
+
 Decimal Work::num(const char* field) const {
-  for (const Record* rec : {imp01, imp09})
-    if (rec && rec->layout() && rec->layout()->find(field) >= 0) return rec->num(field);
-  return {};
+  const Value* v = returnWide(imp01, imp09, field);
+  const Decimal* d = v ? std::get_if<Decimal>(v) : nullptr;
+  return d ? *d : Decimal();
 }
 
 std::string Work::str(const char* field) const {
-  for (const Record* rec : {imp01, imp09})
-    if (rec && rec->layout() && rec->layout()->find(field) >= 0) return rec->str(field);
-  return {};
+  const Value* v = returnWide(imp01, imp09, field);
+  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : std::string();
 }
 
 Date Work::date(const char* field) const {
-  for (const Record* rec : {imp01, imp09})
-    if (rec && rec->layout() && rec->layout()->find(field) >= 0) return rec->date(field);
-  return {};
+  const Value* v = returnWide(imp01, imp09, field);
+  const Date* d = v ? std::get_if<Date>(v) : nullptr;
+  return d ? *d : Date();
 }
 
 bool Work::logical(const char* field, bool blank) const {
-  for (const Record* rec : {imp01, imp09})
-    if (rec && rec->layout() && rec->layout()->find(field) >= 0) return rec->logical(field);
-  return blank;
+  const Value* v = returnWide(imp01, imp09, field);
+  const bool* b = v ? std::get_if<bool>(v) : nullptr;
+  return b ? *b : blank;
 }
 
 Decimal Work::tax(Decimal base) const {

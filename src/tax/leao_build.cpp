@@ -8,13 +8,15 @@
 namespace tx::tax {
 namespace {
 
+constexpr const char* kGridPrefixes[8] = {"", "I2_1", "I2_2", "I2_3", "I2_4", "I2_5", "I2_6", "I2_7"};
+
 struct GridFields {
   std::array<std::array<Field*, 8>, 14> f{};
   std::vector<Field> store;
   GridFields() {
     store.reserve(13 * 7);
     for (int m = 1; m <= 13; ++m)
-      for (int c = 1; c <= 7; ++c) store.emplace_back(monthField("I2_" + std::to_string(c), m));
+      for (int c = 1; c <= 7; ++c) store.emplace_back(monthFieldName(kGridPrefixes[c], m));
     int i = 0;
     for (int m = 1; m <= 13; ++m)
       for (int c = 1; c <= 7; ++c) f[m][c] = &store[i++];
@@ -26,7 +28,7 @@ struct MonthFields {
   std::vector<Field> store;
   explicit MonthFields(const char* prefix) {
     store.reserve(12);
-    for (int m = 1; m <= 12; ++m) store.emplace_back(monthField(prefix, m));
+    for (int m = 1; m <= 12; ++m) store.emplace_back(monthFieldName(prefix, m));
     for (int m = 1; m <= 12; ++m) f[m] = &store[m - 1];
   }
 };
@@ -41,8 +43,7 @@ void FDE_LEAO(Work& w) {
     long long m = w.num("CAL_AUTO").toInt();
     L.mode = m >= 1 && m <= 4 ? int(m) : 1;
   }
-  L.soRec = w.imp01 && w.imp01->layout() && w.imp01->layout()->find("SO_REC") >= 0 ? w.logical("SO_REC", true)
-                                                                                      : true;
+  L.soRec = w.logical("SO_REC", true);  // a new return counts the tax paid only
   L.tipoPf = w.str("TIPO_PF");
   L.paymentDate = w.params.paymentDate.empty() ? ULT_DIA(w.today.month(), w.today.year(), 1) : w.params.paymentDate;
   L.selicLast = w.params.selic.empty() ? 0 : w.params.selic.rbegin()->first;

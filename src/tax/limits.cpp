@@ -123,7 +123,7 @@ RraOver65Check VER_APOSRAA(const Edition& e, Decimal value, Decimal titularCompa
   RraOver65Check out;
   out.exempt = value;
   if (titularCompanyOver65 + value > e.over65Year) {
-    out.option = "N";
+    out.option.assign(1, 'N');
     out.message = {"Já existe nos Ren. P.Jurídica Isento ¨65 anos lançado!",
                    "O valor só pode ser lançado na opção rendimento isento.",
                    "O programa vai trocar a opção Ajuste anual escolhida."};
@@ -141,7 +141,7 @@ RraOver65Check VER_APOSRAA(const Edition& e, Decimal value, Decimal titularCompa
       out.addTaxable = value - e.over65Month;
       out.exempt = e.over65Month;
     } else {
-      out.option = "N";
+      out.option.assign(1, 'N');
     }
   }
   return out;

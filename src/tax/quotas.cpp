@@ -31,7 +31,7 @@ DebitDecision VEJA_UMA_QUOTA(const Edition& e, const std::string& debit, int quo
   DebitDecision d{debit, {}};
   if (quotas != 1 || debit != "S" || today <= e.lastSingleQuotaDebit) return d;
   if (!delivered.empty() && delivered <= e.lastSingleQuotaDebit) return d;
-  d.debit = "N";
+  d.debit.assign(1, 'N');
   d.message = {"Não é permitido débito automático com uma quota após " + e.lastSingleQuotaDebit.shown()};
   return d;
 }

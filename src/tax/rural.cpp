@@ -14,13 +14,20 @@ void CALC2(Work& w) {
   Field brazilFlag("ATV_BRASIL"), opt("OPT_20"), optAbroad("OPT_20E");
   Field f01("I4R_01"), f02("I4R_02"), f03("I4R_03"), f04("I4R_04"), f05("I4R_05"), f06("I4R_06"), f07("I4R_07"),
       f08("I5_08"), f09("I5_09"), f10("I5_10"), f610("I6_10");
+  static const std::vector<std::string> revenueNames = [] {
+    std::vector<std::string> v;
+    for (int m = 1; m <= 12; ++m) v.push_back("I3_" + monthField("", m) + "OR");
+    return v;
+  }();
+  static const std::vector<std::string> expenseNames = [] {
+    std::vector<std::string> v;
+    for (int m = 1; m <= 12; ++m) v.push_back("I3_" + monthField("", m) + "OD");
+    return v;
+  }();
   std::vector<Field> revenue, expenses;
-  for (int m = 1; m <= 12; ++m) {
-    char name[12];
-    std::snprintf(name, sizeof name, "I3_%02dOR", m);
-    revenue.emplace_back(name);
-    std::snprintf(name, sizeof name, "I3_%02dOD", m);
-    expenses.emplace_back(name);
+  for (int m = 0; m < 12; ++m) {
+    revenue.emplace_back(revenueNames[m]);
+    expenses.emplace_back(expenseNames[m]);
   }
   Decimal losses, advances;
   for (auto& rec : w.data.tables[15]) {

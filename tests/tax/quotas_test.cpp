@@ -53,7 +53,7 @@ TEST(Quotas, SingleQuotaDebitRule) {
     DebitDecision d = VEJA_UMA_QUOTA(e, c.debit, c.quotas, c.today, c.delivered);
     EXPECT_EQ(d.debit, c.after) << c.today.shown();
     EXPECT_EQ(!d.message.empty(), c.refused) << c.today.shown();
-    if (c.refused) EXPECT_EQ(d.message[0], "Não é permitido débito automático com uma quota após 10/05/2022");
+    if (c.refused) { EXPECT_EQ(d.message[0], "Não é permitido débito automático com uma quota após 10/05/2022"); }
   }
 }
 

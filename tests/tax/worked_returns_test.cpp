@@ -103,8 +103,8 @@ TEST_F(CompleteReturn, EveryLineByHand) {
   // The non-deductible parts of the donations are written into their rows.
   Field nonDeductible("I6_5"), code("I6_3");
   for (const auto& row : b.data.records(6)) {
-    if (code.num(row) == Decimal(41)) EXPECT_EQ(nonDeductible.num(row), Decimal());
-    if (code.num(row) == Decimal(39)) EXPECT_EQ(nonDeductible.num(row), D("186.33"));
+    if (code.num(row) == Decimal(41)) { EXPECT_EQ(nonDeductible.num(row), Decimal()); }
+    if (code.num(row) == Decimal(39)) { EXPECT_EQ(nonDeductible.num(row), D("186.33")); }
   }
 }
 
