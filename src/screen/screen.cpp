@@ -31,16 +31,16 @@ Event Screen::rawKey() {
   }
 }
 
-Event Screen::inkey() {
+Event Screen::inkey(bool reportActions) {
   for (;;) {
     Event e = rawKey();
     if (state_->hotKeysOff) return e;
     LDialog* d = activeDialog();
-    if (d && d->runKey(e.key)) continue;
-    if (d != &state_->main && state_->main.runKey(e.key)) continue;
     LMenu* m = d && d->menu ? d->menu : state_->main.menu;
-    if (m && m->handle(e)) continue;
-    return e;
+    bool served = (d && d->runKey(e.key)) || (d != &state_->main && state_->main.runKey(e.key)) ||
+                  (m && m->handle(e));
+    if (!served) return e;
+    if (reportActions) return Event(key::Action);
   }
 }
 

@@ -136,3 +136,16 @@ TEST_F(MenuTest, MouseOpensAndChooses) {
 
 }  // namespace
 }  // namespace tx::screen
+
+namespace tx::screen {
+namespace {
+
+TEST_F(MenuTest, MainLoopsHearThatAnActionRan) {
+  drv.keys({key::altLetter(U'j'), 'z'});
+  EXPECT_EQ(display().inkey(true).key, key::Action);
+  EXPECT_EQ(ran, "ajuda;");
+  EXPECT_EQ(display().inkey(true).key, 'z');
+}
+
+}  // namespace
+}  // namespace tx::screen

@@ -66,8 +66,10 @@ int main() {
   menu.create();
   mainWindow().setKey(key::altLetter(U'T'), [&] { done = true; });
   while (!done) {
-    Event e = display().inkey();
+    Event e = display().inkey(true);
+    if (e.key == key::Action) continue;
     if (e.key == key::Esc) MENS(0, "Esc: use Alt+T para terminar");
+    else MENS(0, "Tecla: " + key::name(e.key));
   }
   return 0;
 }

@@ -69,6 +69,7 @@ constexpr int Mouse = Special + 0x40;   // a left click: Event::row / Event::col
 constexpr int Paste = Special + 0x41;   // text pasted by the terminal: Event::text
 constexpr int Resize = Special + 0x42;
 constexpr int Tick = Special + 0x43;    // a second passed without a key (timers)
+constexpr int Action = Special + 0x44;  // inkey(true): a hot key or menu action has run
 constexpr int Alt = 0x1000000, Ctrl = 0x2000000, Shift = 0x4000000;
 constexpr int F(int n) { return F1 + n - 1; }
 constexpr int alt(int k) { return Alt | k; }
@@ -173,8 +174,9 @@ class Screen {
   // Waits for a key with no hot keys or menus (modal boxes). Ticks are not returned.
   Event rawKey();
   // Waits for a key; the menu bar (F10, Alt+hot letter), the active window's hot keys and the
-  // one-second timers are served here and never returned.
-  Event inkey();
+  // one-second timers are served here and never returned. With reportActions, the wait returns
+  // key::Action after running an action (main loops check their state after every key).
+  Event inkey(bool reportActions = false);
   // Reads a key without waiting.
   std::optional<Event> poll();
   void flushTypeAhead() { driver_->flushInput(); }
