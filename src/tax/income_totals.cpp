@@ -44,6 +44,8 @@ void recomputeRraRows(Work& w) {
   Field kind("I1_1");
   for (auto& row : w.data.tables[2])
     if (kind.str(row) == "A") CALC_RAA(w.e, row, false);
+  if (mixedRraOptions(w.data))
+    w.note(Notice::MixedRraOptions, {"Atenção! Todos os lançamentos devem ter a mesma opção de tributação"});
 }
 
 void FI1_T(Work& w) {
@@ -52,6 +54,7 @@ void FI1_T(Work& w) {
   for (int n : {1, 3, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 17, 18, 19, 24}) w.I3(n) = Decimal();
   for (int n : {1, 4, 5, 6, 7, 8, 9, 10}) w.I4(n) = Decimal();
   r.NPREVTIT = r.NPREVDEP = r.EXGSUSP = r.otherValues = Decimal();
+  r.rraWithheldTitular = r.rraWithheldDependants = Decimal();
   r.dependantsExempt = r.dependantsExclusive = Decimal();
   const int mode = [&] {
     long long m = w.num("CAL_AUTO").toInt();
@@ -126,6 +129,7 @@ void FI1_T(Work& w) {
         }
         w.I13(25) += v20.num(row);
         w.I13(34) += v5.num(row);
+        (dependant ? r.rraWithheldDependants : r.rraWithheldTitular) += v5.num(row);
       }
       w.I3(24) += v9.num(row);
       if (dependant) r.dependantsExempt += v9.num(row);

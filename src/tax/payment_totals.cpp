@@ -33,7 +33,7 @@ void FDE_TUDO(Work& w) {
   for (int n : {13, 14, 15, 16}) w.I13(n) = Decimal();
   r.I13_11T = r.I13_13T = r.I13_14D = r.I13_22C = r.I13_22T = r.I13_22P = Decimal();
   r.NFUNPRESP = r.NADVOGADO = r.NALUGUEL = r.NADMINS = r.NCORRETOR = r.NDOABENS = r.NAJUSTE = r.NPARTIDO =
-      r.NOUTROS = r.DESPDECLA = r.DESPSIMP = Decimal();
+      r.NOUTROS = r.DESPDECLA = r.DESPSIMP = r.domesticEmployee = Decimal();
   Field code("I6_3"), paid("I6_4"), part("I6_5");
   for (const auto& row : w.data.tables[6]) {
     const long long c = code.num(row).toInt();
@@ -80,6 +80,8 @@ void FDE_TUDO(Work& w) {
       r.NPARTIDO += amount;
     } else if (c == 99) {
       r.NOUTROS += amount;
+    } else if (c == 50) {
+      r.domesticEmployee += amount;
     }
     r.DESPDECLA += declared;
     if ((c >= 51 && c <= 72) || c == 76 || c == 80 || c == 81 || c == 90 || c == 98 || c == 99)

@@ -193,3 +193,42 @@ TEST(WorkedReturn, DepartureReturnCountsMonthsSinceNonResidence) {
 
 }  // namespace
 }  // namespace tx::tax::test
+
+namespace tx::tax::test {
+namespace {
+
+TEST(ModelAdvice, CompleteModelToldWhenSimplifiedPaysLess) {
+  struct Case { const char* finalFlag; const char* departureFlag; const char* line; } cases[] = {
+      {"N", "N", "ATENÇÃO! É mais vantajoso usar o formulário simples"},
+      {"S", "N", "Na declaração Final somente uma quota e completa"},
+      {"N", "S", "Na declaração de Saida so uma quota e completa"},
+  };
+  for (auto& c : cases) {
+    ReturnBuilder b;
+    b.withRegister({{"USAPADRAO", std::string("N")}});
+    b.withTotals({{"DECFINAL", std::string(c.finalFlag)}, {"DECSAIDA", std::string(c.departureFlag)}});
+    b.company("100000.00", "0", "1000.00");  // deductions 1,000 against a discount of 16,754.34
+    CalcResult r = b.calc();
+    ASSERT_TRUE(r.has(Notice::BetterSimplified)) << c.line;
+    for (const auto& m : r.messages)
+      if (m.what == Notice::BetterSimplified) { EXPECT_EQ(m.lines[0], c.line); }
+  }
+  // With deductions above the discount nothing is said.
+  ReturnBuilder b;
+  b.withRegister({{"USAPADRAO", std::string("N")}});
+  b.company("100000.00", "0", "20000.00");
+  EXPECT_FALSE(b.calc().has(Notice::BetterSimplified));
+}
+
+TEST(ModelAdvice, OverSixtyFiveAndItsThirteenthAreExempt) {
+  ReturnBuilder b;
+  b.add(2, {{"I1_1", std::string("J")}, {"I1_11", std::string("S")}, {"I1_4", D("30000.00")},
+            {"I1_17", D("22847.76")}, {"I1_43", D("1903.98")}});
+  CalcResult r = b.calc();
+  EXPECT_EQ(r.i3(6), D("24751.74"));
+  EXPECT_EQ(r.i13(44), D("24751.74"));
+  EXPECT_EQ(r.i13(8), D("30000.00"));
+}
+
+}  // namespace
+}  // namespace tx::tax::test

@@ -32,6 +32,7 @@ enum class Notice {
   BetterSimplified,     // bottom line of the complete screen
   BetterComplete,       // "  ATENÇAO!!  " / " Melhor opção" ... on the simplified screen
   AbroadLimit,          // "O imposto pago no exterior ..." (tax screen only)
+  MixedRraOptions,      // "Atenção! Todos os lançamentos devem ter a mesma opção de tributação"
   FinalSingleQuota,     // " ATENÇÃO! Não é permitido o" / "parcelamento em declaração final"
   SingleQuotaDebit,     // "Não é permitido débito automático com uma quota após " + date
   CashProblem,          // "PROBLEMA NO CAIXA!" or its simplified-screen form
@@ -72,6 +73,8 @@ struct CalcResult {
   Decimal NPREVTIT, NPREVDEP, CARNEINSS, CARNEDEPEN, EXGSUSP;
   Decimal dependantsExempt, dependantsExclusive;  // part of I13_44 / I13_45 of dependants
   Decimal otherValues;                            // kind "V" rows
+  Decimal rraWithheldTitular, rraWithheldDependants;  // withheld on exclusively taxed RRA
+  Decimal domesticEmployee;                       // payments of code 50 (employee + E-Social)
   std::string CGCPAGADOR;                         // main payer of the titular
   int N_DEPEN = 0;                                // dependants (codes below 98)
   int DESPALIM = 0;                               // alimony recipients (98, 99)

@@ -1,0 +1,32 @@
+// The detail lists of the balance screen (Alt+F1 ... Alt+F9) as rows of data.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tx/tax/calc.h"
+
+namespace tx::tax {
+
+struct DetailRow {
+  std::string DESCRICAO;
+  Decimal VALORDOC;
+  Decimal PERCRECE;      // VALORDOC as a percentage of the sources (RECEITA)
+  Decimal PERCDESP;      // ... of the uses (DESPESA), only for rows that are uses
+  bool use = false;
+  bool total = false;
+};
+
+struct DetailList {
+  std::string title;
+  std::vector<DetailRow> rows;        // items not zero, then the total row
+  bool nothingDeclared = false;       // shown as "Nada declarado" instead
+};
+
+// Lists computed from the return's own totals: 1 taxable income, 2 exempt income,
+// 3 exclusive taxation, 7 wealth variation, 8 taxes paid, 9 expenses. `baseYear` names the
+// years of the asset values. Lists 4, 5 and 6 belong to the variable-income, spouse and
+// capital-gain computations.
+DetailList B_DETAL(int list, const CalcResult& r, bool simplifiedBalance, int baseYear = 2021);
+
+}  // namespace tx::tax

@@ -1,0 +1,64 @@
+// The balance detail lists built from a computed return.
+#include <gtest/gtest.h>
+
+#include "return_builder.h"
+#include "tx/tax/balance_detail.h"
+
+namespace tx::tax::test {
+namespace {
+
+TEST(BalanceDetail, ListsOfASimplifiedReturn) {
+  ReturnBuilder b;
+  b.company("100000.00", "10000.00", "8000.00");
+  b.payment(99, "500.00");
+  CalcResult r = b.calc();
+  ASSERT_EQ(r.RECEITA, D("100000.00"));
+  ASSERT_EQ(r.DESPESA, D("27254.34"));  // 10,000 paid + 16,754.34 discount + 500 others
+
+  DetailList income = B_DETAL(1, r, true);
+  ASSERT_EQ(income.rows.size(), 2u);
+  EXPECT_EQ(income.rows[0].DESCRICAO, "Recebido de P.Jurídica pelo Titular ");
+  EXPECT_EQ(income.rows[0].PERCRECE, D("100.00"));
+  EXPECT_EQ(income.rows[1].DESCRICAO, "Total dos Rendimentos Tributáveis");
+  EXPECT_TRUE(income.rows[1].total);
+
+  EXPECT_TRUE(B_DETAL(2, r, true).nothingDeclared);
+  EXPECT_TRUE(B_DETAL(3, r, true).nothingDeclared);
+
+  DetailList taxes = B_DETAL(8, r, true);
+  ASSERT_EQ(taxes.rows.size(), 2u);
+  EXPECT_EQ(taxes.rows[0].PERCDESP, D("36.69"));  // 10,000 / 27,254.34 = 36.6914 %
+  EXPECT_EQ(taxes.rows[1].VALORDOC, D("10000.00"));
+
+  DetailList expenses = B_DETAL(9, r, true);
+  ASSERT_EQ(expenses.rows.size(), 3u);
+  EXPECT_EQ(expenses.rows[0].DESCRICAO, "Valor do abatimento Padrão");
+  EXPECT_EQ(expenses.rows[1].DESCRICAO, "Outros");
+  EXPECT_EQ(expenses.rows[2].VALORDOC, D("17254.34"));
+  // With every declared expense instead of the discount.
+  DetailList all = B_DETAL(9, r, false);
+  EXPECT_EQ(all.rows[0].DESCRICAO, "Contribuição previdenciária Oficial");
+  EXPECT_EQ(all.rows[0].VALORDOC, D("8000.00"));
+
+  // The wealth list is always shown.
+  DetailList wealth = B_DETAL(7, r, true);
+  EXPECT_FALSE(wealth.nothingDeclared);
+  EXPECT_EQ(wealth.rows.front().DESCRICAO, " Valor dos Bens declarado em 2021 (+)");
+  EXPECT_EQ(wealth.rows.back().DESCRICAO, " Variação Patrimonial total");
+}
+
+TEST(BalanceDetail, AccumulatedIncomeShownWithItsWithheldTax) {
+  ReturnBuilder b;
+  b.add(2, {{"I1_1", std::string("A")}, {"I1_11", std::string("S")}, {"TIPOCR", std::string("N")},
+            {"I1_4", D("60000.00")}, {"I1_5", D("2000.00")}, {"I1_21", D("12")}, {"I1_36", std::string("03")}});
+  b.add(2, {{"I1_1", std::string("A")}, {"I1_11", std::string("S")}, {"TIPOCR", std::string("S")},
+            {"I1_4", D("100.00")}});
+  CalcResult r = b.calc();
+  EXPECT_TRUE(r.has(Notice::MixedRraOptions));
+  DetailList exclusive = B_DETAL(3, r, true);
+  ASSERT_EQ(exclusive.rows.size(), 2u);
+  EXPECT_EQ(exclusive.rows[0].VALORDOC, D("60000.00"));  // 58,000 + 2,000 withheld
+}
+
+}  // namespace
+}  // namespace tx::tax::test
