@@ -5,7 +5,9 @@
 #include <stdio.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -145,6 +147,31 @@ Err File::unlock(uint64_t offset, uint64_t len) const {
   struct flock fl = makeLock(F_UNLCK, offset, len);
   if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return {};
   return {errno};
+}
+
+void* File::mapShared(size_t len) const {
+  void* p = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void File::unmap(void* p, size_t len) {
+  if (p) ::munmap(p, len);
+}
+
+bool File::localFileSystem() const {
+  struct statfs sf;
+  if (::fstatfs(fd_, &sf) != 0) return false;
+  switch ((unsigned long)sf.f_type) {
+    case 0xEF53:      // ext2/3/4
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0x01021994:  // tmpfs
+    case 0xF2F52010:  // f2fs
+    case 0x794C7630:  // overlayfs
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool File::lockedElsewhere(uint64_t offset, uint64_t len, LockKind kind) const {

@@ -49,6 +49,14 @@ class File {
   Err tryLock(uint64_t offset, uint64_t len, LockKind kind) const;
   Err waitLock(uint64_t offset, uint64_t len, LockKind kind) const;
   Err unlock(uint64_t offset, uint64_t len) const;
+  // Maps the first `len` bytes of the file shared (reads and writes go straight to the page
+  // cache every process sees). Null when the system refuses. unmap() releases it.
+  void* mapShared(size_t len) const;
+  static void unmap(void* p, size_t len);
+  // True on a local disk file system, where a shared mapping is coherent with every other
+  // process's reads and writes (false on network file systems: NFS, SMB/CIFS, FUSE...).
+  bool localFileSystem() const;
+
   // True when another open description holds a lock on the range conflicting with `kind`.
   bool lockedElsewhere(uint64_t offset, uint64_t len, LockKind kind) const;
 

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <map>
@@ -96,6 +97,7 @@ class DbfTable final : public Table {
   ~DbfTable() override {
     flush();
     commitDeferred();
+    unmapHeader();
   }
 
   Status openFile();
@@ -116,17 +118,31 @@ class DbfTable final : public Table {
   int order() const override { return order_; }
 
   uint32_t recCount() override {
-    Guard g(this, false);
-    return hdr_.recCount + (pendingAppend_ ? 1 : 0);
+    return readOp([&] { return hdr_.recCount + (pendingAppend_ ? 1 : 0); });
   }
   uint32_t recNo() const override { return recno_; }
   bool eof() const override { return eof_; }
   bool bof() const override { return bof_; }
-  bool goTo(uint32_t recno) override;
-  void goTop() override;
-  void goBottom() override;
-  void skip(long n) override;
-  bool seek(const Value& key, bool soft) override;
+  bool goTo(uint32_t recno) override {
+    flush();
+    return readOp([&] { return goToImpl(recno); });
+  }
+  void goTop() override {
+    flush();
+    readOp([&] { goTopImpl(); return 0; });
+  }
+  void goBottom() override {
+    flush();
+    readOp([&] { goBottomImpl(); return 0; });
+  }
+  void skip(long n) override {
+    flush();
+    readOp([&] { skipImpl(n); return 0; });
+  }
+  bool seek(const Value& key, bool soft) override {
+    flush();
+    return readOp([&] { return seekImpl(key, soft); });
+  }
   void setFilter(std::function<bool(const Table&)> filter) override { filter_ = std::move(filter); }
   void setShowDeleted(bool show) override { showDeleted_ = show; }
 
@@ -167,6 +183,46 @@ class DbfTable final : public Table {
   std::string name() const { return os::baseOf(path_); }
   Status beginOp(bool write);
   void endOp();
+  void mapHeader() {
+    unmapHeader();
+    // TX_STORE_NO_MAP=1 takes the path of network disks (locks and reads for every operation)
+    static const bool noMap = std::getenv("TX_STORE_NO_MAP") != nullptr;
+    if (!noMap && file_.localFileSystem()) map_ = static_cast<unsigned char*>(file_.mapShared(kMapLen));
+  }
+  void unmapHeader() {
+    os::File::unmap(map_, kMapLen);
+    map_ = nullptr;
+  }
+  bool readFixed(unsigned char* b) const {
+    if (map_) {
+      __atomic_thread_fence(__ATOMIC_ACQUIRE);
+      std::memcpy(b, map_, 32);
+      return true;
+    }
+    return !file_.readAt(0, b, 32);
+  }
+  uint32_t mappedCounter() const { return __atomic_load_n(reinterpret_cast<const uint32_t*>(map_ + 16), __ATOMIC_ACQUIRE); }
+  // Runs a read operation: without any lock when the mapped header shows no change before and
+  // after it (a writer moves the counter first to odd, then on), else under the update lock.
+  template <class F>
+  auto readOp(F&& f) -> decltype(f()) {
+    if (map_ && !exclusive() && opDepth_ == 0) {
+      uint32_t c1 = mappedCounter();
+      if (!(c1 & 1) && map_[20] == 0 && c1 == hdr_.counter) {
+        uint32_t recno = recno_;
+        bool eof = eof_, bof = bof_, posValid = posValid_;
+        std::string rec = rec_, cur = curEntry_;
+        IndexFile::Pos pos = pos_;
+        ++opDepth_;
+        auto r = f();
+        --opDepth_;
+        if (mappedCounter() == c1) return r;
+        recno_ = recno, eof_ = eof, bof_ = bof, posValid_ = posValid, rec_ = std::move(rec), curEntry_ = std::move(cur), pos_ = pos;
+      }
+    }
+    Guard g(this, false);
+    return f();
+  }
   Status refreshHeader(bool write);
   Status reopenReplaced();
   Status writeHeader();
@@ -186,6 +242,11 @@ class DbfTable final : public Table {
   }
   void setEof();
   bool load(uint32_t recno);
+  bool goToImpl(uint32_t recno);
+  void goTopImpl();
+  void goBottomImpl();
+  void skipImpl(long n);
+  bool seekImpl(const Value& key, bool soft);
   // Index walking: the position of the current entry, found again when the cache moved on.
   IndexFile::Pos currentPos(bool* exact);
   bool walkIndex(IndexFile::Pos p, bool forward);
@@ -200,6 +261,12 @@ class DbfTable final : public Table {
   OpenMode mode_;
   os::File file_, memo_;
   uint64_t dev_ = 0, ino_ = 0;
+  // The first page of the .DBF mapped shared (local disks only): the header is read and
+  // written there without a system call, and read operations check the change counter there
+  // before and after they run instead of taking the update lock.
+  static constexpr size_t kMapLen = 4096;
+  unsigned char* map_ = nullptr;
+  bool unindexed_ = false;  // the current record was appended and is not in the indexes yet
   dbf::Header hdr_;
   FieldSlots slots_;
   std::vector<Order> orders_;
@@ -243,6 +310,7 @@ Status DbfTable::openFile() {
     return Status::fail(Status::IoError, "Não foi possível abrir " + name() + ": " + e.text());
   }
   file_.identity(&dev_, &ino_);
+  mapHeader();
   if (!exclusive()) file_.waitLock(kUpdateByte, 1, os::LockKind::Write);
   layout_.name = tableName(path_);
   std::string err = dbf::readHeader(file_, name(), &hdr_, &layout_);
@@ -254,6 +322,7 @@ Status DbfTable::openFile() {
   }
   if (!exclusive()) file_.unlock(kUpdateByte, 1);
   if (!err.empty()) {
+    unmapHeader();
     file_.close();
     return Status::fail(Status::Corrupt, err);
   }
@@ -278,6 +347,7 @@ Status DbfTable::openFile() {
       }
       if (!exclusive()) file_.unlock(kUpdateByte, 1);
     } else {
+      unmapHeader();
       file_.close();
       memo_.close();
       return openFile();
@@ -290,6 +360,11 @@ Status DbfTable::openFile() {
 Status DbfTable::writeHeader() {
   unsigned char b[32];
   hdr_.write(b);
+  if (map_) {
+    std::memcpy(map_, b, 32);
+    __atomic_store_n(reinterpret_cast<uint32_t*>(map_ + 16), hdr_.counter, __ATOMIC_RELEASE);
+    return Status::ok();
+  }
   if (auto e = file_.writeAt(0, b, 32)) return Status::fail(Status::IoError, "Não foi possível gravar " + name() + ": " + e.text());
   return Status::ok();
 }
@@ -319,7 +394,7 @@ void DbfTable::endOp() {
 Status DbfTable::refreshHeader(bool write) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     unsigned char b[32];
-    if (auto e = file_.readAt(0, b, 32))
+    if (!readFixed(b))
       return Status::fail(Status::Corrupt, "O arquivo " + name() + " está danificado: cabeçalho ilegível");
     dbf::Header h = dbf::Header::parse(b);
     if (h.headerLen != hdr_.headerLen || h.recLen != hdr_.recLen)
@@ -407,8 +482,10 @@ Status DbfTable::reopenReplaced() {
   nf.unlock(kUpdateByte, 1);
   if (!err.empty()) return Status::fail(Status::Corrupt, err);
   if (!(l == layout_)) return Status::fail(Status::Corrupt, "O arquivo " + name() + " mudou de estrutura");
+  unmapHeader();
   file_ = std::move(nf);
   file_.identity(&dev_, &ino_);
+  mapHeader();
   hdr_.counter = h.counter + 1;  // force a reload of every index
   if (hasMemo(layout_)) os::File::open(memoPathFor(path_), &memo_);
   for (auto& o : orders_) {
@@ -546,9 +623,7 @@ bool DbfTable::load(uint32_t recno) {
   return true;
 }
 
-bool DbfTable::goTo(uint32_t recno) {
-  flush();
-  Guard g(this, false);
+bool DbfTable::goToImpl(uint32_t recno) {
   bof_ = false;
   if (pendingAppend_ && recno == hdr_.recCount + 1) recno = 0;
   if (!load(recno)) {
@@ -585,17 +660,13 @@ bool DbfTable::walkIndex(IndexFile::Pos p, bool forward) {
   return false;
 }
 
-void DbfTable::goTop() {
-  flush();
-  Guard g(this, false);
+void DbfTable::goTopImpl() {
   bof_ = false;
   bool ok = order_ == 0 ? walkNatural(1, true) : walkIndex(orders_[order_ - 1].file->first(), true);
   if (!ok) setEof();
 }
 
-void DbfTable::goBottom() {
-  flush();
-  Guard g(this, false);
+void DbfTable::goBottomImpl() {
   bof_ = false;
   bool ok = order_ == 0 ? walkNatural(hdr_.recCount, false) : walkIndex(orders_[order_ - 1].file->last(), false);
   if (!ok) setEof();
@@ -612,9 +683,7 @@ IndexFile::Pos DbfTable::currentPos(bool* exact) {
   return p;
 }
 
-void DbfTable::skip(long n) {
-  flush();
-  Guard g(this, false);
+void DbfTable::skipImpl(long n) {
   if (n == 0) {
     if (!eof_ && !load(recno_)) setEof();
     return;
@@ -662,9 +731,7 @@ void DbfTable::skip(long n) {
   }
 }
 
-bool DbfTable::seek(const Value& key, bool soft) {
-  flush();
-  Guard g(this, false);
+bool DbfTable::seekImpl(const Value& key, bool soft) {
   bof_ = false;
   if (order_ == 0) {
     setEof();
@@ -786,29 +853,32 @@ Status DbfTable::tryAppend() {
     curEntry_.clear();
     return Status::ok();
   }
+  // The blank record goes in marked deleted and outside the indexes, so that a terminal that
+  // dies before writing it leaves nothing visible; its unlock writes it whole and indexes it.
   Guard g(this, true);
   if (g.status.code != Status::Ok) return g.status;
   uint32_t n = hdr_.recCount + 1;
-  hdr_.counter += 1;  // odd: a change is under way
-  if ((s = writeHeader()).code != Status::Ok) return s;
   std::string bytes = blank;
+  bytes[0] = '*';
   bytes += '\x1A';
   if (auto e = file_.writeAt(recOffset(n), bytes.data(), bytes.size()))
     return Status::fail(Status::IoError, "Não foi possível incluir registro em " + name() + ": " + e.text());
-  for (auto& o : orders_) {
-    o.file->insert(entryFor(blank, n, int(&o - orders_.data()) + 1));
-    std::string err = o.file->flush();
-    if (!err.empty()) return Status::fail(Status::IoError, err);
-  }
   hdr_.recCount = n;
-  hdr_.counter += 1;
+  hdr_.counter += 2;
   if ((s = writeHeader()).code != Status::Ok) return s;
-  if (!tableLocked_) file_.tryLock(kRecordBase + n, 1, os::LockKind::Write), recLocks_.insert(n);
+  if (!tableLocked_) {
+    file_.tryLock(kRecordBase + n, 1, os::LockKind::Write);
+    recLocks_.insert(n);
+  }
   recno_ = n;
   eof_ = false;
   rec_ = blank;
+  orig_ = blank;
+  dirty_ = true;
+  unindexed_ = true;
+  memoPending_.clear();
   posValid_ = false;
-  if (order_ > 0) curEntry_ = entryFor(rec_, recno_, order_);
+  curEntry_.clear();
   return Status::ok();
 }
 
@@ -857,6 +927,7 @@ Status DbfTable::flush() {
   dirty_ = false;
   Status s;
   bool appending = pendingAppend_;
+  bool fresh = pendingAppend_ || unindexed_;  // not in the indexes yet
   if (!exclusive() || !deferred_) {
     hdr_.counter += 1;  // odd until the change is whole
     if ((s = writeHeader()).code != Status::Ok) return s;
@@ -883,10 +954,10 @@ Status DbfTable::flush() {
     return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
   }
   for (size_t i = 0; i < orders_.size(); ++i) {
-    std::string oldE = appending ? std::string() : entryFor(orig_, recno_, int(i) + 1);
+    std::string oldE = fresh ? std::string() : entryFor(orig_, recno_, int(i) + 1);
     std::string newE = entryFor(rec_, recno_, int(i) + 1);
     if (oldE == newE) continue;
-    if (!appending) orders_[i].file->remove(oldE);
+    if (!fresh) orders_[i].file->remove(oldE);
     orders_[i].file->insert(newE);
     if (!exclusive()) {
       std::string err = orders_[i].file->flush();
@@ -897,6 +968,7 @@ Status DbfTable::flush() {
     hdr_.recCount += 1;
     pendingAppend_ = false;
   }
+  unindexed_ = false;
   if (!exclusive()) hdr_.counter += 1;
   if ((s = writeHeader()).code != Status::Ok) return s;
   if (order_ > 0) curEntry_ = entryFor(rec_, recno_, order_);
@@ -918,9 +990,10 @@ Status DbfTable::commitDeferred() {
 }
 
 void DbfTable::releaseLocks() {
-  if (!recLocks_.empty()) file_.unlock(kRecordBase, uint64_t(1) << 40);
+  // one call releases the table byte and every record lock (the update byte between them is
+  // never held outside an operation)
+  if (!recLocks_.empty() || tableLocked_ || intentHeld_) file_.unlock(kTableByte, 0);
   recLocks_.clear();
-  if (tableLocked_ || intentHeld_) file_.unlock(kTableByte, 1);
   tableLocked_ = false;
   intentHeld_ = false;
 }
@@ -1016,8 +1089,10 @@ Status DbfTable::rewrite(bool keepRecords) {
   mine.tryLock(kOpenByte, 1, exclusive() ? os::LockKind::Write : os::LockKind::Read);
   if (tableLocked_) mine.tryLock(kTableByte, 1, os::LockKind::Write);
   if (!exclusive()) mine.waitLock(kUpdateByte, 1, os::LockKind::Write);  // released by endOp
+  unmapHeader();
   file_ = std::move(mine);  // closing the old file lets waiting terminals see the flag
   file_.identity(&dev_, &ino_);
+  mapHeader();
   hdr_ = nh;
   for (auto& o : orders_) {
     std::string err;

@@ -80,7 +80,7 @@ std::string cpfOf(int i) {
   return std::string(11 - s.size(), '0') + s;
 }
 
-TEST(Processes, EachSeesWhatTheOtherWrote) {
+void eachSeesWhatTheOtherWrote() {
   ScratchDir dir;
   std::string path = dir / "P.DBF", idx = dir / "P";
   ASSERT_TRUE(Table::create(path, people()));
@@ -171,6 +171,19 @@ TEST(Processes, EachSeesWhatTheOtherWrote) {
   t->goTop();
   EXPECT_EQ(t->str("CPF"), "00000000000");
   EXPECT_EQ(child.wait(), 0);
+}
+
+TEST(Processes, EachSeesWhatTheOtherWrote) { eachSeesWhatTheOtherWrote(); }
+
+// The same on the path network disks take (no shared mapping of the header). The switch is
+// read once per process, so this runs in a child of its own.
+TEST(Processes, EachSeesWhatTheOtherWroteWithoutMapping) {
+  Child run([](Child& c) {
+    setenv("TX_STORE_NO_MAP", "1", 1);
+    eachSeesWhatTheOtherWrote();
+    c.say(!::testing::Test::HasFailure());
+  });
+  EXPECT_EQ(run.receive(), 'y');
 }
 
 TEST(Processes, ExclusiveAndSharedOpensExcludeEachOther) {
