@@ -98,4 +98,13 @@ int LACTIVATE(bool escEnds) {
   return d->exitCode;
 }
 
+void LMAXSCREEN() {
+  State& s = st();
+  for (LDialog* d : {static_cast<LDialog*>(&s.main), s.dialogs.back()})
+    if (d->status) d->status->draw();
+  if (LMenu* m = s.dialogs.back()->menu ? s.dialogs.back()->menu : s.main.menu) m->draw();
+  display().driver().invalidate();
+  display().present();
+}
+
 }  // namespace tx::screen

@@ -133,6 +133,7 @@ bool LMenu::event(int number) {
 
 void LMenu::draw() {
   Surface& s = display().surface();
+  Surface::Bars bars(s);
   s.fill(kMenuRow, 0, kMenuRow, kCols - 1, U' ', kBar);
   cols_.clear();
   int col = 1;
@@ -171,6 +172,7 @@ bool LMenu::handle(const Event& e) {
 void LMenu::open(int top) {
   Screen& scr = display();
   Surface& s = scr.surface();
+  Surface::Bars bars(s);
   Cursor savedCursor = scr.cursor();
   scr.cursor().visible = false;
   draw();

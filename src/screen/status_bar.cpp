@@ -16,6 +16,7 @@ bool LStatusBar::hasTimer() const {
 
 void LStatusBar::draw() {
   Surface& s = display().surface();
+  Surface::Bars bars(s);
   uint8_t attr = attrOf(colors().COR_CLI_HE);
   s.fill(kStatusRow, 0, kStatusRow, kCols - 1, U' ', attr);
   shown_.assign(parts.size(), "");

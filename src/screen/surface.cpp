@@ -3,8 +3,12 @@
 
 namespace tx::screen {
 
+bool Surface::inside(int row, int col) const {
+  int first = bars_ ? kMenuRow : 0, last = bars_ ? kStatusRow : kRows - 1;
+  return row >= first && row <= last && col >= 0 && col < kCols;
+}
+
 namespace {
-bool inside(int row, int col) { return row >= kMenuRow && row <= kStatusRow && col >= 0 && col < kCols; }
 size_t index(int row, int col) { return size_t(row + 1) * kCols + size_t(col); }
 }  // namespace
 
@@ -65,7 +69,10 @@ void Surface::putAttr(int row, int col, uint8_t attr) {
   if (inside(row, col)) cells_[index(row, col)].attr = attr;
 }
 
-Cell Surface::at(int row, int col) const { return inside(row, col) ? cells_[index(row, col)] : Cell{}; }
+Cell Surface::at(int row, int col) const {
+  bool any = row >= kMenuRow && row <= kStatusRow && col >= 0 && col < kCols;
+  return any ? cells_[index(row, col)] : Cell{};
+}
 
 int Surface::write(int row, int col, std::string_view utf8, uint8_t attr) {
   for (char32_t c : toU32(utf8)) put(row, col++, c, attr);

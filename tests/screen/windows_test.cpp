@@ -128,9 +128,11 @@ TEST_F(ScreenTest, MovingIsRefusedAtTheEdges) {
 TEST_F(ScreenTest, PredefinedWindowsAndOuterFramesAreClipped) {
   // Windows 1-10 cover rows 1-25 and columns 1-80: one past the grid. A type 1 frame of a
   // window at row 0 lies one row above the grid. Both must stay inside.
+  MENS(0, "barra");
   ABREJAN(1);
   ESCRJAN(1, std::string(2000, 'z'));
   EXPECT_EQ(s().at(24, 79).ch, U'z');
+  EXPECT_EQ(row(kStatusRow).substr(0, 6), "barra ");  // the window stops at the grid
   EXPECT_EQ(s().at(0, 0).ch, U' ');
   FECHAJAN(1);
   EXPECT_EQ(s().at(24, 79).ch, U' ');

@@ -34,7 +34,8 @@ class Surface {
  public:
   Surface();
   // Grid coordinates: row -1 is the menu bar, 0-24 the grid, 25 the status bar. Anything
-  // outside is ignored (drawing is clipped, never out of bounds).
+  // outside is ignored (drawing is clipped, never out of bounds); the two bar rows take
+  // writes only while a Bars guard is alive, so windows never spill onto them.
   void put(int row, int col, char32_t ch, uint8_t attr);
   void putChar(int row, int col, char32_t ch);  // keeps the cell's colour
   void putAttr(int row, int col, uint8_t attr);  // keeps the cell's character
@@ -47,10 +48,25 @@ class Surface {
   // Copies a rectangle out and back (saved screens of the windows).
   std::vector<Cell> save(int top, int left, int bottom, int right) const;
   void restore(int top, int left, int bottom, int right, const std::vector<Cell>& cells);
-  bool operator==(const Surface&) const = default;
+  bool operator==(const Surface& o) const { return cells_ == o.cells_; }
+
+  // Opens the menu bar and status bar rows to writes for its lifetime.
+  class Bars {
+   public:
+    explicit Bars(Surface& s) : s_(s), was_(s.bars_) { s.bars_ = true; }
+    ~Bars() { s_.bars_ = was_; }
+    Bars(const Bars&) = delete;
+    Bars& operator=(const Bars&) = delete;
+
+   private:
+    Surface& s_;
+    bool was_;
+  };
 
  private:
+  bool inside(int row, int col) const;
   std::vector<Cell> cells_;  // kTermRows x kCols
+  bool bars_ = false;
 };
 
 // Key codes: printable keys are their Unicode character; Ctrl+letter is the control code

@@ -178,6 +178,10 @@ int LACTIVATE(bool escEnds = true);
 LDialog* activeDialog();
 LWindowMain& mainWindow();
 
+// Fits the screen to the terminal again (the terminal's font is its own): every cell is drawn
+// anew and the status bar and menu bar are rebuilt.
+void LMAXSCREEN();
+
 // Guidance notices of the return menu (sections 121 and 122) with this terminal's
 // alternative keys added at the end.
 std::vector<std::string> guidanceLines(int section);
