@@ -122,12 +122,10 @@ void Browse::draw() {
     for (auto [c, cx] : visible_) {
       const BrowseColumn& col = columns[size_t(c)];
       std::u32string v = toU32(TRANSFORM(src_.value(col.field), col.picture));
-      bool cur = r == row_;
+      // The current cell in the selection colour, the rest of the current row in bright text.
+      uint8_t a = r != row_ ? attr : c == col_ ? sel : uint8_t((attr & 0xF0) | 0x0F);
       for (int k = 0; k < widthOf(c) && cx + k <= right_; ++k)
-        s.put(top_ + 2 + r, cx + k, k < int(v.size()) ? v[size_t(k)] : U' ', cur && c == col_ ? sel : attr);
-      if (cur)
-        for (int k = -1; k <= widthOf(c) && cx + k <= right_; ++k)
-          if (c != col_ && k >= 0 && k < widthOf(c)) s.putAttr(top_ + 2 + r, cx + k, uint8_t((attr & 0xF0) | 0x0F));
+        s.put(top_ + 2 + r, cx + k, k < int(v.size()) ? v[size_t(k)] : U' ', a);
     }
     if (r == dataRows() - 1 || src_.skip(1) == 0) break;
   }

@@ -244,3 +244,25 @@ TEST_F(ScreenTest, GuidanceNoticeScrollsAndListsAlternatives) {
 
 }  // namespace
 }  // namespace tx::screen
+
+namespace tx::screen {
+namespace {
+using testing::ScreenTest;
+
+TEST_F(ScreenTest, MensAssetItemWindowTitles) {
+  struct Case { int type; const char* title; } cases[] = {
+      {19, "Item 7 dos Bens e Direitos"}, {29, "Item 7 das Dividas e Onus"},
+      {39, "Item 7 dos Bens da Atividade Rural"}, {49, "Item 7 das Dividas da Atividade Rural"}};
+  size_t shot = 0;
+  for (auto& c : cases) {
+    MensArgs a;
+    a.item = 7;
+    a.column = "C";
+    drv.keys({key::Enter});
+    MENS(c.type, "Casa na praia com escritura registrada e tudo o mais", a);
+    EXPECT_TRUE(shows(drv.shots.at(shot++), c.title)) << c.type;
+  }
+}
+
+}  // namespace
+}  // namespace tx::screen
