@@ -1021,24 +1021,25 @@ Status DbfTable::rewrite(bool keepRecords) {
   if (!data.empty())
     if (auto e = file_.readAt(hdr_.headerLen, data.data(), data.size()))
       return Status::fail(Status::IoError, "Não foi possível ler " + name() + ": " + e.text());
-  std::string live;
+  uint32_t gen = dbf::newGeneration();
+  std::string out = dbf::makeHeader(layout_, 0, gen);
+  out.reserve(out.size() + data.size() + 1);
   uint32_t kept = 0;
   if (keepRecords)
     for (uint32_t r = 0; r < hdr_.recCount; ++r) {
       const char* p = data.data() + uint64_t(r) * hdr_.recLen;
       if (*p == '*') continue;
-      live.append(p, hdr_.recLen);
+      out.append(p, hdr_.recLen);
       ++kept;
     }
-  uint32_t gen = dbf::newGeneration();
-  std::string out = dbf::makeHeader(layout_, kept, gen);
+  std::string().swap(data);
   {  // keep the counter moving forward so every cache notices
     dbf::Header h = dbf::Header::parse(reinterpret_cast<const unsigned char*>(out.data()));
     h.version = hdr_.version;
+    h.recCount = kept;
     h.counter = (hdr_.counter | 1) + 1;
     h.write(reinterpret_cast<unsigned char*>(out.data()));
   }
-  out += live;
   out += '\x1A';
   std::string tmp = path_ + ".novo";
   os::removeFile(tmp);
@@ -1067,10 +1068,11 @@ Status DbfTable::rewrite(bool keepRecords) {
   }
   if (g_packHook) g_packHook("written");
   // tell the terminals that still have the old file open to open it again by name
+  // (the page cache carries the flag to every process; a crash of the machine loses only the
+  // flag, and then there is nobody left holding the old file)
   hdr_.flags |= dbf::kFlagReplaced;
   hdr_.counter += 2;
   writeHeader();
-  file_.sync();
   if (g_packHook) g_packHook("marked");
   if (auto e = os::renameFile(tmp, path_)) {
     hdr_.flags &= uint8_t(~dbf::kFlagReplaced);

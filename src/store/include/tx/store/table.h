@@ -39,6 +39,8 @@ class Table {
   static Status create(const std::string& path, const Layout& layout);
   // Opens an existing table. Status Busy when another process holds it exclusively (or this
   // asks for exclusive and anyone holds it); NotFound; Corrupt for a damaged header.
+  // File names are matched without regard to case in their folder; a name without extension
+  // gets ".DBF" (create and open alike).
   static std::unique_ptr<Table> open(const std::string& path, OpenMode mode, Status* status);
 
   virtual const std::string& path() const = 0;
@@ -48,7 +50,9 @@ class Table {
   // --- indexes ---------------------------------------------------------------------------
   // Attaches the index file `indexPath` for key expression `key` (fields, +, UPPER, STR, STRZERO,
   // DTOS, DTOC, numeric keys). Builds it when the file is missing (*built = true). Orders are
-  // numbered 1, 2, 3 in the order attached; attaching makes order 1 active.
+  // numbered 1, 2, 3 in the order attached; attaching makes order 1 active. A name without
+  // extension gets ".cdx". An index file left from another copy of the table (before a pack,
+  // a crash or a copy between folders) is recognised and rebuilt too (*built = true).
   virtual Status attachIndex(const std::string& indexPath, const std::string& key, bool* built = nullptr) = 0;
   // Deletes and rebuilds every attached index (needs an exclusive open).
   virtual Status reindex() = 0;
@@ -87,7 +91,8 @@ class Table {
   // Non-waiting attempts; the waiting forms with their messages are REC_LOCK, FIL_LOCK, ADD_REC.
   virtual Status tryLockRecord() = 0;
   virtual Status tryLockTable() = 0;
-  // Appends a blank record, locked, and moves to it.
+  // Appends a blank record, locked, and moves to it. Writes pending changes of the current
+  // record first and releases the record locks this handle holds (not a table lock).
   virtual Status tryAppend() = 0;
   // Changes a field of the current, locked record (Invalid when the value does not fit).
   virtual Status put(int field, const Value& value) = 0;
