@@ -232,3 +232,23 @@ TEST(ModelAdvice, OverSixtyFiveAndItsThirteenthAreExempt) {
 
 }  // namespace
 }  // namespace tx::tax::test
+
+namespace tx::tax::test {
+namespace {
+
+TEST(WorkedReturn, DepartureMonthsNeverBelowOne) {
+  ReturnBuilder b;
+  // Non-residence dated after the departure would give 3 - 5 + 1 = -1 months: one month.
+  b.withTotals({{"DECSAIDA", std::string("S")}, {"DATASAIDA", day(10, 3, 2021)}, {"DATADECIS", day(1, 5, 2021)}});
+  b.company("5000.00");
+  CalcResult r = b.calc();
+  EXPECT_EQ(r.taxMonths, 1);
+  EXPECT_EQ(r.i13(21), D("505.64"));       // the monthly table: 1,375.00 - 869.36
+  ReturnBuilder c;
+  c.withTotals({{"DECSAIDA", std::string("S")}});
+  c.company("5000.00");
+  EXPECT_TRUE(c.calc().has(Notice::DepartureWithoutDate));
+}
+
+}  // namespace
+}  // namespace tx::tax::test
