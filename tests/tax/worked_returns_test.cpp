@@ -252,3 +252,35 @@ TEST(WorkedReturn, DepartureMonthsNeverBelowOne) {
 
 }  // namespace
 }  // namespace tx::tax::test
+
+namespace tx::tax::test {
+namespace {
+
+TEST(DeductionCaps, EducationPerPersonAndPensionAtTwelvePercent) {
+  struct Pay { int person; const char* amount; };
+  struct Case { std::vector<Pay> payments; const char* education; } cases[] = {
+      {{{1, "3000.00"}, {1, "3000.00"}}, "3561.50"},  // one dependant: capped once
+      {{{0, "3000.00"}, {1, "3000.00"}}, "6000.00"},  // two persons: each within the cap
+      {{{0, "3561.50"}, {1, "3561.51"}}, "7123.00"},
+      {{{2, "5000.00"}}, "3561.50"},                  // an alimony recipient has a bucket too
+      {{{5, "5000.00"}}, "0"},                        // no person with that number
+  };
+  for (auto& c : cases) {
+    ReturnBuilder b;
+    b.withRegister({{"USAPADRAO", std::string("N")}});
+    b.company("100000.00");
+    b.dependant(1, 21, "11144477735");
+    b.dependant(2, 98, "22255588846");
+    for (auto& p : c.payments) b.payment(1, p.amount, "0", p.person);
+    b.payment(36, "15000.00");
+    CalcResult r = b.calc();
+    EXPECT_EQ(r.i13(13), D(c.education)) << c.education;
+    EXPECT_EQ(r.i13(11), D("12000.00"));            // 12 % of 100,000
+    EXPECT_EQ(r.N_DEPEN, 1);
+    EXPECT_EQ(r.DESPALIM, 1);
+    EXPECT_EQ(r.i13(12), D("2275.08"));             // the alimony recipient is no dependant
+  }
+}
+
+}  // namespace
+}  // namespace tx::tax::test
