@@ -17,7 +17,7 @@ Decimal simulateDeduction(const Edition& e, const CalcResult& r, Decimal deducti
 }
 
 Decimal taxOfIncomeSimplified(const Edition& e, const CalcResult& r, Decimal income) {
-  return taxOfReturn(e, r, income - min(trunc2(income * e.simplifiedRate), e.simplifiedCap));
+  return taxOfReturn(e, r, income - min(income * e.simplifiedRate, e.simplifiedCap));
 }
 
 IncomeForBalance incomeForBalanceSimplified(const Edition& e, const CalcResult& r, Decimal balance) {
@@ -34,10 +34,16 @@ IncomeForBalance incomeForBalanceSimplified(const Edition& e, const CalcResult& 
     return out;
   }
   const Decimal share = Decimal(1) - e.simplifiedRate;
+  const Decimal cent = *Decimal::parse("0.01");
   for (int k = 3; k >= 0; --k) {
     const Bracket& b = e.annual.brackets[k];
     out.income = ((T + b.deduction) / (share * b.rate)).round(2);
-    if (taxOfReturn(e, r, (out.income * share).round(2)) == T) break;
+    if (taxOfIncomeSimplified(e, r, out.income) == T) break;
+    // Rounded to cents the income may fall a fraction short: one cent more.
+    if (taxOfIncomeSimplified(e, r, out.income + cent) == T) {
+      out.income += cent;
+      break;
+    }
   }
   return out;
 }

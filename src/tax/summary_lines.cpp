@@ -150,8 +150,9 @@ void FI13_32(Work& w) {
   Decimal W, N;
   Decimal Y = w.I13(8) - foreign;
   if (!w.complete) {
-    W = w.tax(max(w.I13(8) - simplifiedDiscount(e, w.I13(8)), Decimal()));
-    N = w.tax(max(Y - simplifiedDiscount(e, Y), Decimal()));
+    // Here the 20 % is taken as it is, not cut to cents as the discount of the return is.
+    W = w.tax(max(w.I13(8) - min(w.I13(8) * e.simplifiedRate, e.simplifiedCap), Decimal()));
+    N = w.tax(max(Y - min(Y * e.simplifiedRate, e.simplifiedCap), Decimal()));
   } else {
     W = w.I13(26);
     Decimal deductions = w.I13(9) + w.I13(10) + min(w.r.I13_11T, round2(e.pensionCapRate * Y)) + w.I13(12) +
