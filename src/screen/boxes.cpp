@@ -145,7 +145,7 @@ int runBox(const AlertLayout& a, std::string_view title, uint8_t attr, bool escA
     Event e = scr.rawKey();
     int n = int(a.captions.size());
     switch (e.key) {
-      case key::Enter: result = focus + 1; break;
+      case key::Enter: result = n ? focus + 1 : 0; break;
       case key::Esc: if (escAllowed) result = 0; break;
       case key::Right: case key::Tab: focus = (focus + 1) % std::max(n, 1); break;
       case key::Left: case key::BackTab: focus = (focus + n - 1) % std::max(n, 1); break;

@@ -30,6 +30,9 @@ std::string name(int k) {
   if (b > Special && b <= BackTab) return pre + specials[b - Special];
   if (b == Mouse) return pre + "Mouse";
   if (b == Paste) return pre + "Paste";
+  if (b == Resize) return pre + "Resize";
+  if (b == Tick) return pre + "Tick";
+  if (b == Action) return pre + "Action";
   if (b == Enter) return pre + "Enter";
   if (b == Esc) return pre + "Esc";
   if (b == Tab) return pre + "Tab";

@@ -266,3 +266,22 @@ TEST_F(ScreenTest, MensAssetItemWindowTitles) {
 
 }  // namespace
 }  // namespace tx::screen
+
+namespace tx::screen {
+namespace {
+using testing::ScreenTest;
+
+TEST_F(ScreenTest, DegenerateBoxesStillAnswer) {
+  drv.keys({key::Enter});
+  EXPECT_EQ(MSGALERT(std::vector<std::string>{}, {}, "", ""), 0);
+  drv.keys({key::Enter});
+  EXPECT_EQ(AVISOSN(std::vector<std::string>{}, 2), "S");
+  EXPECT_EQ(key::name(key::Ctrl | key::Enter), "Ctrl+Enter");
+  EXPECT_EQ(key::name(key::Alt | key::F(1)), "Alt+F1");
+  EXPECT_EQ(key::name(key::altLetter(U'T')), "Alt+t");
+  EXPECT_EQ(key::letterOfAlt(key::altLetter(U't')), U'T');
+  EXPECT_EQ(key::letterOfAlt('t'), 0u);
+}
+
+}  // namespace
+}  // namespace tx::screen

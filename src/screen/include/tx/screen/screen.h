@@ -218,7 +218,10 @@ class Screen {
 Screen& display();
 void setDisplay(Screen* s);
 
-// Installs a screen and its operator channel for the lifetime of the object (program and tests).
+// Installs a screen and its operator channel for the lifetime of the object (program and tests):
+//   auto driver = makeTerminalDriver();   // or a HeadlessDriver in tests
+//   if (!driver) return 1;                // no terminal: the message is on stderr
+//   ScreenSession session(*driver);       // display() and tx::op() now use this screen
 class ScreenSession {
  public:
   explicit ScreenSession(Driver& d);
