@@ -8,6 +8,7 @@
 
 #include "tx/screen/screen.h"
 #include "tx/store/record.h"
+#include "tx/store/table.h"
 
 namespace tx::screen {
 
@@ -44,6 +45,27 @@ class VectorSource : public RowSource {
   std::vector<std::vector<Value>> rows;
   int keyColumn;
   long pos = 0;
+};
+
+// Rows of an open table in its active order, through its filter (Table::setFilter); a column's
+// `field` is the table's field number. Type-ahead seeks the active order with the text typed
+// (upper case when upperSeek), and gives up when the table has no order.
+class TableSource : public RowSource {
+ public:
+  explicit TableSource(tx::Table& table) : t_(&table) {}
+  void goTop() override;
+  void goBottom() override;
+  long skip(long n) override;
+  bool empty() const override;
+  Value value(int column) const override;
+  bool seek(std::string_view prefix) override;
+  // Appends a blank record (only when allowAppend; the editor usually appends itself).
+  bool append() override;
+  bool upperSeek = true;
+  bool allowAppend = false;
+
+ private:
+  tx::Table* t_;
 };
 
 struct BrowseColumn {
