@@ -48,6 +48,7 @@ class TerminalTest : public ::testing::Test {
     run({"tmux", "-L", socket, "-u", "-f", "/dev/null", "new-session", "-d", "-x", "100", "-y", "30", TX_SCREEN_DEMO}, &rc);
     ASSERT_EQ(rc, 0);
     started = true;
+    run({"tmux", "-L", socket, "set", "-g", "set-clipboard", "on"});
   }
   void TearDown() override {
     if (started) run({"tmux", "-L", socket, "kill-server"});
@@ -88,6 +89,14 @@ TEST_F(TerminalTest, MenuDialogFieldsAndQuestionInARealTerminal) {
   keys({"Enter"});
   ASSERT_TRUE(waitFor("CPF :")) << pane();
   text("maria");
+  // Ctrl+C copies the field to the terminal's clipboard (OSC 52), which tmux keeps as a buffer.
+  keys({"C-c"});
+  bool copied = false;
+  for (int i = 0; i < 300 && !copied; ++i) {
+    copied = run({"tmux", "-L", socket, "show-buffer"}) == "MARIA";
+    if (!copied) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(copied) << run({"tmux", "-L", socket, "show-buffer"});
   keys({"Enter"});
   text("12345678909");
   ASSERT_TRUE(waitFor("123.456.789-09")) << pane();
