@@ -71,6 +71,18 @@ void IndexFile::writeHeader(unsigned char* b) const {
 
 std::string IndexFile::build(const std::string& path, const KeyExpr& expr, uint32_t generation, uint32_t count,
                              const std::function<const char*(uint32_t)>& rawAt) {
+  std::string all;
+  all.reserve(size_t(count) * (expr.length() + 4));
+  for (uint32_t r = 1; r <= count; ++r) {
+    const char* raw = rawAt(r);
+    if (!raw) return "Não foi possível ler o registro " + std::to_string(r) + " ao criar o índice " + path;
+    all += makeEntry(expr.keyOf(raw), r);
+  }
+  return buildFromEntries(path, expr, generation, std::move(all));
+}
+
+std::string IndexFile::buildFromEntries(const std::string& path, const KeyExpr& expr, uint32_t generation,
+                                        std::string&& entries) {
   IndexFile ix;
   ix.path_ = path;
   ix.exprText_ = expr.text();
@@ -79,14 +91,8 @@ std::string IndexFile::build(const std::string& path, const KeyExpr& expr, uint3
   ix.pageSize_ = pageSizeFor(ix.keyLen_);
   ix.generation_ = generation;
   const int E = ix.entryLen();
-  // all entries, sorted
-  std::string all;
-  all.reserve(size_t(count) * E);
-  for (uint32_t r = 1; r <= count; ++r) {
-    const char* raw = rawAt(r);
-    if (!raw) return "Não foi possível ler o registro " + std::to_string(r) + " ao criar o índice " + path;
-    all += makeEntry(expr.keyOf(raw), r);
-  }
+  std::string all = std::move(entries);
+  const uint32_t count = uint32_t(all.size() / E);
   std::vector<uint32_t> order(count);
   for (uint32_t i = 0; i < count; ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {

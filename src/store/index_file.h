@@ -29,6 +29,9 @@ class IndexFile {
   // `rawAt(1..count)`, for the table generation `generation`. Synced before it returns.
   static std::string build(const std::string& path, const KeyExpr& expr, uint32_t generation, uint32_t count,
                            const std::function<const char*(uint32_t)>& rawAt);
+  // The same from entries already made (makeEntry), in any order; `entries` is consumed.
+  static std::string buildFromEntries(const std::string& path, const KeyExpr& expr, uint32_t generation,
+                                      std::string&& entries);
   // Opens an existing index file. Returns null with *err set when it is not ours or damaged.
   static std::unique_ptr<IndexFile> open(const std::string& path, std::string* err);
 

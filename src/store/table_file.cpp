@@ -229,6 +229,8 @@ class DbfTable final : public Table {
   Status repairIndexes();
   Status buildIndex(Order& o, bool replaceExisting);
   Status readRecord(uint32_t recno, std::string* out) const;
+  // Reads the records 1..count in large chunks, handing each to fn(recno, raw).
+  Status forEachRecord(const std::function<void(uint32_t, const char*)>& fn) const;
   std::string blankRecord() const;
   std::string entryFor(const std::string& raw, uint32_t recno, int order) const {
     return IndexFile::makeEntry(orders_[order - 1].expr->keyOf(raw.data()), recno);
@@ -505,15 +507,11 @@ Status DbfTable::reopenReplaced() {
 Status DbfTable::buildIndex(Order& o, bool replaceExisting) {
   std::string tmp = o.path + ".novo";
   os::removeFile(tmp);
-  // read the whole table once, in large blocks
-  std::string data;
-  uint64_t bytes = uint64_t(hdr_.recCount) * hdr_.recLen;
-  data.resize(bytes);
-  if (bytes)
-    if (auto e = file_.readAt(hdr_.headerLen, data.data(), bytes))
-      return Status::fail(Status::IoError, "Não foi possível ler " + name() + ": " + e.text());
-  std::string err = IndexFile::build(tmp, *o.expr, hdr_.generation, hdr_.recCount,
-                                     [&](uint32_t r) { return data.data() + uint64_t(r - 1) * hdr_.recLen; });
+  std::string entries;
+  entries.reserve(size_t(hdr_.recCount) * (o.expr->length() + 4));
+  Status rs = forEachRecord([&](uint32_t r, const char* raw) { entries += IndexFile::makeEntry(o.expr->keyOf(raw), r); });
+  if (rs.code != Status::Ok) return rs;
+  std::string err = IndexFile::buildFromEntries(tmp, *o.expr, hdr_.generation, std::move(entries));
   if (!err.empty()) {
     os::removeFile(tmp);
     return Status::fail(Status::IoError, err);
@@ -606,6 +604,18 @@ void DbfTable::setEof() {
   rec_ = blankRecord();
   curEntry_.clear();
   posValid_ = false;
+}
+
+Status DbfTable::forEachRecord(const std::function<void(uint32_t, const char*)>& fn) const {
+  const uint32_t per = std::max<uint32_t>(1, (1u << 20) / hdr_.recLen);
+  std::string buf(size_t(per) * hdr_.recLen, '\0');
+  for (uint32_t first = 1; first <= hdr_.recCount; first += per) {
+    uint32_t n = std::min(per, hdr_.recCount - first + 1);
+    if (auto e = file_.readAt(recOffset(first), buf.data(), size_t(n) * hdr_.recLen))
+      return Status::fail(Status::IoError, "Não foi possível ler " + name() + ": " + e.text());
+    for (uint32_t i = 0; i < n; ++i) fn(first + i, buf.data() + size_t(i) * hdr_.recLen);
+  }
+  return Status::ok();
 }
 
 Status DbfTable::readRecord(uint32_t recno, std::string* out) const {
@@ -1016,49 +1026,58 @@ Status DbfTable::rewrite(bool keepRecords) {
   if ((s = commitDeferred()).code != Status::Ok) return s;
   Guard g(this, true);
   if (g.status.code != Status::Ok) return g.status;
-  // the live records
-  std::string data(uint64_t(hdr_.recCount) * hdr_.recLen, '\0');
-  if (!data.empty())
-    if (auto e = file_.readAt(hdr_.headerLen, data.data(), data.size()))
-      return Status::fail(Status::IoError, "Não foi possível ler " + name() + ": " + e.text());
+  // the live records go to the new file in chunks; their keys are taken on the way
   uint32_t gen = dbf::newGeneration();
-  std::string out = dbf::makeHeader(layout_, 0, gen);
-  out.reserve(out.size() + data.size() + 1);
-  uint32_t kept = 0;
-  if (keepRecords)
-    for (uint32_t r = 0; r < hdr_.recCount; ++r) {
-      const char* p = data.data() + uint64_t(r) * hdr_.recLen;
-      if (*p == '*') continue;
-      out.append(p, hdr_.recLen);
-      ++kept;
-    }
-  std::string().swap(data);
-  {  // keep the counter moving forward so every cache notices
-    dbf::Header h = dbf::Header::parse(reinterpret_cast<const unsigned char*>(out.data()));
-    h.version = hdr_.version;
-    h.recCount = kept;
-    h.counter = (hdr_.counter | 1) + 1;
-    h.write(reinterpret_cast<unsigned char*>(out.data()));
-  }
-  out += '\x1A';
+  std::string head = dbf::makeHeader(layout_, 0, gen);
+  const uint32_t newHeaderLen = uint32_t(head.size());
   std::string tmp = path_ + ".novo";
   os::removeFile(tmp);
   os::File nf;
   if (auto e = os::File::create(tmp, &nf)) return Status::fail(Status::IoError, "Não foi possível criar " + tmp + ": " + e.text());
-  if (auto e = nf.writeAt(0, out.data(), out.size()); e || (e = nf.sync())) {
+  std::vector<std::string> entries(orders_.size());
+  std::string out;
+  out.reserve((1u << 20) + hdr_.recLen);
+  uint64_t at = newHeaderLen;
+  uint32_t kept = 0;
+  os::Err werr;
+  Status rs = Status::ok();
+  if (keepRecords)
+    rs = forEachRecord([&](uint32_t, const char* raw) {
+      if (*raw == '*' || werr) return;
+      ++kept;
+      out.append(raw, hdr_.recLen);
+      for (size_t k = 0; k < orders_.size(); ++k) entries[k] += IndexFile::makeEntry(orders_[k].expr->keyOf(raw), kept);
+      if (out.size() >= (1u << 20)) {
+        werr = nf.writeAt(at, out.data(), out.size());
+        at += out.size();
+        out.clear();
+      }
+    });
+  out += '\x1A';
+  if (!werr) werr = nf.writeAt(at, out.data(), out.size());
+  {
+    dbf::Header h = dbf::Header::parse(reinterpret_cast<const unsigned char*>(head.data()));
+    h.version = hdr_.version;
+    h.recCount = kept;
+    h.counter = (hdr_.counter | 1) + 1;  // keep the counter moving forward so every cache notices
+    h.write(reinterpret_cast<unsigned char*>(head.data()));
+  }
+  if (!werr) werr = nf.writeAt(0, head.data(), head.size());
+  if (!werr) werr = nf.sync();
+  if (rs.code != Status::Ok || werr) {
     nf.close();
     os::removeFile(tmp);
-    return Status::fail(Status::IoError, "Não foi possível gravar " + tmp + ": " + e.text());
+    if (rs.code != Status::Ok) return rs;
+    return Status::fail(Status::IoError, "Não foi possível gravar " + tmp + ": " + werr.text());
   }
+  nf.close();
   // indexes for the new table, built beside the old ones
-  dbf::Header nh = dbf::Header::parse(reinterpret_cast<const unsigned char*>(out.data()));
+  dbf::Header nh = dbf::Header::parse(reinterpret_cast<const unsigned char*>(head.data()));
   std::vector<std::string> newIdx;
-  for (auto& o : orders_) {
-    std::string it = o.path + ".novo";
+  for (size_t k = 0; k < orders_.size(); ++k) {
+    std::string it = orders_[k].path + ".novo";
     os::removeFile(it);
-    std::string err = IndexFile::build(it, *o.expr, gen, kept, [&](uint32_t r) {
-      return out.data() + nh.headerLen + uint64_t(r - 1) * nh.recLen;
-    });
+    std::string err = IndexFile::buildFromEntries(it, *orders_[k].expr, gen, std::move(entries[k]));
     if (!err.empty()) {
       os::removeFile(tmp);
       for (auto& p : newIdx) os::removeFile(p);

@@ -204,7 +204,9 @@ TEST(Processes, ExclusiveAndSharedOpensExcludeEachOther) {
     EXPECT_EQ(s.code, Status::Busy);
     auto sh = Table::open(path, OpenMode::Shared, &s);
     EXPECT_EQ(bool(sh), held == OpenMode::Shared) << s.message;
-    if (held == OpenMode::Exclusive) EXPECT_EQ(s.code, Status::Busy);
+    if (held == OpenMode::Exclusive) {
+      EXPECT_EQ(s.code, Status::Busy);
+    }
     sh.reset();
     child.send('.');
     child.wait();
