@@ -84,6 +84,11 @@ class TerminalTest : public ::testing::Test {
 TEST_F(TerminalTest, MenuDialogFieldsAndQuestionInARealTerminal) {
   ASSERT_TRUE(waitFor("Arquivo  Cores  Ajuda")) << pane();
   ASSERT_TRUE(waitFor("F10 abre o menu")) << pane();
+  // The attribute bytes reach the terminal as its colours: the bar black on white with the hot
+  // letters red (0x70, 0x74), the background bright white on blue (31).
+  std::string coloured = run({"tmux", "-L", socket, "capture-pane", "-e", "-p"});
+  EXPECT_NE(coloured.find("\x1b[30m\x1b[47m  \x1b[31mA\x1b[30mrquivo"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1b[97m\x1b[44m    "), std::string::npos) << coloured;
   keys({"F10", "Enter"});
   ASSERT_TRUE(waitFor("Dados do contribuinte")) << pane();
   keys({"Enter"});
