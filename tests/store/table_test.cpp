@@ -1,6 +1,8 @@
 // The table engine seen from outside: create, append, read back (also by python3-dbfread), locks, pack, damage.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "store_test_util.h"
 #include "tx/store/codepage.h"
 #include "tx/store/table.h"
@@ -123,6 +125,93 @@ TEST(Table, FileNamesAreFoundWithoutRegardToCase) {
   auto missing = Table::open(dir / "IMP0199.DBF", OpenMode::Shared, &s);
   EXPECT_FALSE(missing);
   EXPECT_EQ(s.code, Status::NotFound);
+}
+
+}  // namespace
+}  // namespace tx
+
+namespace tx {
+namespace {
+
+Layout small() {
+  Layout l;
+  l.name = "S";
+  l.fields = {testing::F("CPF", FieldType::Character, 11), testing::F("OBS", FieldType::Memo, 10)};
+  return l;
+}
+
+std::vector<std::string> inOrder(Table& t) {
+  std::vector<std::string> v;
+  for (t.goTop(); !t.eof(); t.skip()) v.push_back(t.str("CPF"));
+  return v;
+}
+
+TEST(Table, ZapAndReindexKeepTheTableUsable) {
+  testing::ScratchDir dir;
+  std::string path = dir / "S.DBF";
+  ASSERT_TRUE(Table::create(path, small()));
+  auto t = testing::mustOpen(path, OpenMode::Exclusive);
+  ASSERT_TRUE(t->attachIndex(dir / "S", "CPF"));
+  for (const char* c : {"3", "1", "2"}) {
+    ASSERT_TRUE(t->tryAppend());
+    t->put("CPF", std::string(c));
+    t->put("OBS", std::string("nota ") + c);
+    ASSERT_TRUE(t->unlock());
+  }
+  ASSERT_TRUE(t->reindex());
+  EXPECT_EQ(inOrder(*t), (std::vector<std::string>{"1", "2", "3"}));
+  ASSERT_TRUE(t->seek(std::string("2")));
+  EXPECT_EQ(t->str("OBS"), "nota 2");
+  ASSERT_TRUE(t->zap());
+  EXPECT_EQ(t->recCount(), 0u);
+  t->goTop();
+  EXPECT_TRUE(t->eof());
+  ASSERT_TRUE(t->tryAppend());
+  t->put("CPF", std::string("9"));
+  ASSERT_TRUE(t->unlock());
+  t.reset();
+  auto again = testing::mustOpen(path);
+  bool built = true;
+  ASSERT_TRUE(again->attachIndex(dir / "S", "CPF", &built));
+  EXPECT_FALSE(built);
+  EXPECT_EQ(inOrder(*again), (std::vector<std::string>{"9"}));
+  EXPECT_EQ(again->str("OBS"), "");
+  EXPECT_EQ(Table::open(path, OpenMode::Shared, nullptr)->zap().code, Status::Busy);  // needs a lock
+}
+
+// A terminal that died in the middle of a change leaves the change counter odd: the next open
+// rebuilds the indexes instead of trusting them.
+TEST(Table, IndexesOfAWriterThatDiedHalfwayAreRebuilt) {
+  testing::ScratchDir dir;
+  std::string path = dir / "S.DBF";
+  ASSERT_TRUE(Table::create(path, small()));
+  {
+    auto t = testing::mustOpen(path);
+    ASSERT_TRUE(t->attachIndex(dir / "S", "CPF"));
+    for (const char* c : {"5", "4", "6"}) {
+      ASSERT_TRUE(t->tryAppend());
+      t->put("CPF", std::string(c));
+      ASSERT_TRUE(t->unlock());
+    }
+  }
+  // the record changed on disk, the index not, counter left odd
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    char hdr[32];
+    f.read(hdr, 32);
+    hdr[16] = char(hdr[16] | 1);
+    f.seekp(0);
+    f.write(hdr, 32);
+    int headerLen = (unsigned char)hdr[8] | ((unsigned char)hdr[9] << 8);
+    int recLen = (unsigned char)hdr[10] | ((unsigned char)hdr[11] << 8);
+    f.seekp(headerLen + recLen * 1 + 1);  // record 2 ("4") becomes "7"
+    f.write("7", 1);
+  }
+  auto t = testing::mustOpen(path);
+  bool built = false;
+  ASSERT_TRUE(t->attachIndex(dir / "S", "CPF", &built));
+  EXPECT_TRUE(built);
+  EXPECT_EQ(inOrder(*t), (std::vector<std::string>{"5", "6", "7"}));
 }
 
 }  // namespace
