@@ -196,8 +196,7 @@ void IndexFile::insert(const std::string& entry) {
   int at = BTreeOps::leafLower(*this, b, entry);
   if (at < cnt && std::memcmp(b + kNodeHeader + at * E, entry.data(), E) == 0) return;  // already there
   const int cap = int((pageSize_ - kNodeHeader) / E);
-  ++entryCount_;
-  headerDirty_ = true;
+  ++entryCount_;  // written with the header at the next change of shape (informative)
   touch(leaf);
   if (cnt < cap) {
     std::memmove(b + kNodeHeader + (at + 1) * E, b + kNodeHeader + at * E, size_t(cnt - at) * E);
@@ -245,7 +244,6 @@ bool IndexFile::remove(const std::string& entry) {
   setCount(b, cnt - 1);
   touch(leaf);
   --entryCount_;
-  headerDirty_ = true;
   return true;
 }
 

@@ -12,11 +12,12 @@
 //             'D' date (yyyymmdd)
 //     20..23  root page
 //     24..27  page count
-//     28..31  number of entries
+//     28..31  number of entries when the header was last written (informative: the header
+//             is written only when the tree changes shape, a new page or a new root)
 //     32..35  generation of the table file the index was built for (the .DBF header keeps
 //             the table's generation; a mismatch means the index belongs to an older copy
 //             of the table and it is rebuilt)
-//     36..39  change counter, +1 on every change
+//     36..39  how many times the header was written
 //     44..45  length of the key expression, 46.. the expression text (up to 240 bytes)
 //   Every other page is a node of the tree:
 //     0       kind: 1 leaf, 2 inner
