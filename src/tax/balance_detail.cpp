@@ -74,6 +74,11 @@ void nonDeductible(Builder& b, const CalcResult& r) {
 
 }  // namespace
 
+Decimal suggestedFee(long long sizeBytes, long long minutes, Decimal perThousand, Decimal perMinute, Decimal minimum) {
+  Decimal fee = round2(Decimal(sizeBytes) / Decimal(1000) * perThousand + Decimal(minutes) * perMinute);
+  return max(fee, minimum);
+}
+
 DetailList B_DETAL(int list, const CalcResult& r, bool simplifiedBalance, int baseYear) {
   switch (list) {
     case 1: {

@@ -62,3 +62,15 @@ TEST(BalanceDetail, AccumulatedIncomeShownWithItsWithheldTax) {
 
 }  // namespace
 }  // namespace tx::tax::test
+
+namespace tx::tax::test {
+namespace {
+
+TEST(BalanceDetail, SuggestedFee) {
+  // 45,300 bytes x 2.00 a thousand = 90.60, 30 minutes x 1.50 = 45.00.
+  EXPECT_EQ(suggestedFee(45300, 30, D("2.00"), D("1.50"), D("100.00")), D("135.60"));
+  EXPECT_EQ(suggestedFee(1000, 1, D("2.00"), D("1.50"), D("100.00")), D("100.00"));
+}
+
+}  // namespace
+}  // namespace tx::tax::test

@@ -29,4 +29,8 @@ struct DetailList {
 // capital-gain computations.
 DetailList B_DETAL(int list, const CalcResult& r, bool simplifiedBalance, int baseYear = 2021);
 
+// The fee the balance screen suggests for the return: size in thousands of bytes x price per
+// thousand + minutes spent x price per minute, at least the minimum.
+Decimal suggestedFee(long long sizeBytes, long long minutes, Decimal perThousand, Decimal perMinute, Decimal minimum);
+
 }  // namespace tx::tax
