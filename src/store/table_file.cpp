@@ -301,7 +301,9 @@ class DbfTable final : public Table {
 // opening, header and staleness
 
 Status DbfTable::openFile() {
-  if (auto e = os::File::open(path_, &file_)) {
+  os::Err e0 = os::File::open(path_, &file_);
+  if (e0 && (e0.code == EACCES || e0.code == EROFS) && !exclusive()) e0 = os::File::open(path_, &file_, true);  // read-only disk or file
+  if (auto e = e0) {
     if (e.code == ENOENT) return Status::fail(Status::NotFound, "Arquivo " + path_ + " não existe!");
     return Status::fail(Status::IoError, "Não foi possível abrir " + name() + ": " + e.text());
   }
