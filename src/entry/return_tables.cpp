@@ -35,24 +35,53 @@ Table* openExclusive(int n) {
 
 }  // namespace
 
-bool readReturn(const std::string& cpf, ReturnData& out) {
-  out = ReturnData();
-  out.cpf = cpf;
-  for (int n = 1; n <= 21; ++n) {
-    if (!ABERTURA(n)) return false;
+ReturnReader::ReturnReader() : toRegistry_(22) {
+  for (int n = 1; n <= 21 && ok_; ++n) {
+    if (!ABERTURA(n)) {
+      ok_ = false;
+      break;
+    }
     Table* t = selectArea(n);
     t->setOrder(1);
-    auto& list = out.tables[n];
-    for (bool found = t->seek(std::string(cpf)); found && !t->eof() && t->str("CPF") == cpf; t->skip()) {
-      // The table's own layout lives only while it is open: keep the registry's.
-      Record rec(layoutFor(n));
-      Record onDisk = t->record();
-      for (size_t i = 0; i < onDisk.size(); ++i) rec.set(onDisk.layout()->fields[i].name, onDisk.at(int(i)));
-      list.push_back(std::move(rec));
+    const Layout& disk = t->layout();
+    const Layout* reg = layoutFor(n);
+    for (const auto& f : disk.fields) {
+      int j = reg->find(f.name);
+      // A field of another type than the registry's waits for the upgrade; it is not read.
+      toRegistry_[n].push_back(j >= 0 && reg->fields[j].type == f.type ? j : -1);
     }
-    if (list.empty()) out.tables.erase(n);
-    workAreas().close(n);
   }
+}
+
+ReturnReader::~ReturnReader() {
+  for (int n = 1; n <= 21; ++n) workAreas().close(n);
+}
+
+ReturnData ReturnReader::read(const std::string& cpf) {
+  ReturnData out;
+  out.cpf = cpf;
+  if (!ok_) return out;
+  for (int n = 1; n <= 21; ++n) {
+    Table* t = workAreas().table(n);
+    if (!t) continue;
+    const Layout* reg = layoutFor(n);
+    const auto& map = toRegistry_[n];
+    std::vector<Record>* list = nullptr;
+    for (bool found = t->seek(cpf); found && !t->eof() && t->str("CPF") == cpf; t->skip()) {
+      // The table's own layout lives only while it is open: records keep the registry's.
+      if (!list) list = &out.tables[n];
+      Record& rec = list->emplace_back(reg);
+      for (size_t i = 0; i < map.size(); ++i)
+        if (map[i] >= 0) rec.at(map[i]) = t->get(int(i));
+    }
+  }
+  return out;
+}
+
+bool readReturn(const std::string& cpf, ReturnData& out) {
+  ReturnReader reader;
+  if (!reader.ok()) return false;
+  out = reader.read(cpf);
   return true;
 }
 

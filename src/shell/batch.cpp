@@ -13,6 +13,8 @@
 #include "tx/shell/edition.h"
 #include "tx/shell/startup.h"
 #include "tx/store/catalogue.h"
+#include "tx/store/code_lists.h"
+#include "tx/tax/calc.h"
 
 namespace tx::shell {
 namespace {
@@ -31,6 +33,43 @@ std::string currentFolder() {
   std::error_code ec;
   auto p = std::filesystem::current_path(ec);
   return ec ? std::string(".") : p.string();
+}
+
+// What the computation needs from the program folder: the Selic table and the dollar rate.
+tax::CalcParams calcParams() {
+  tax::CalcParams p;
+  if (ABERTURA(51)) {
+    Table* t = selectArea(51);
+    t->setOrder(0);
+    for (t->goTop(); !t->eof(); t->skip()) {
+      std::string ym = trimRight(t->str("ANOMES"));
+      if (ym.size() == 6 && ym.find_first_not_of("0123456789") == std::string::npos)
+        p.selic[std::stoi(ym)] = t->num("TJM");
+    }
+    workAreas().close(51);
+  }
+  if (ABERTURA(43)) {
+    Table* t = selectArea(43);
+    t->goTop();
+    if (!t->eof()) p.dollarRate = t->num("VAL_DOLAR");
+    workAreas().close(43);
+  }
+  return p;
+}
+
+std::string calcLine(const std::string& cpf, const tax::CalcResult& r) {
+  std::string line = "{\"CPF\":" + exchange::jsonString(cpf);
+  line += ",\"USAPADRAO\":" + exchange::jsonString(r.USAPADRAO);
+  line += ",\"DESPADRAO\":" + r.DESPADRAO.toString(2);
+  line += ",\"IMPPGRE\":" + r.IMPPGRE.toString(2);
+  line += ",\"QTD_QUOTA\":" + std::to_string(r.QTD_QUOTA);
+  for (const auto& [name, value] : r.summaryLines()) line += ",\"" + name + "\":" + value.toString(2);
+  line += "}";
+  return line;
+}
+
+bool validCpfText(const std::string& cpf) {
+  return cpf.size() == 11 && cpf.find_first_not_of("0123456789") == std::string::npos;
 }
 
 }  // namespace
@@ -64,6 +103,11 @@ bool prepareBatch(const BatchOptions& o, std::ostream& err) {
   }
   ctx.ARQDEF = withSlash(program);
   ctx.LOCTRAB = ctx.ARQDEF;
+  std::string why;
+  if (!installCodeLists(ctx.ARQDEF, nullptr, &why)) {
+    err << why << "\n";
+    return false;
+  }
 
   std::string data;
   if (o.dataDir) {
@@ -118,7 +162,7 @@ int batchLoad(const std::string& file, std::ostream& out, std::ostream& err) {
 }
 
 int batchDump(const std::string& cpf, std::ostream& out, std::ostream& err) {
-  if (cpf.size() != 11 || cpf.find_first_not_of("0123456789") != std::string::npos) {
+  if (!validCpfText(cpf)) {
     err << "CPF " << cpf << " deve ter 11 dígitos\n";
     return 1;
   }
@@ -133,6 +177,46 @@ int batchDump(const std::string& cpf, std::ostream& out, std::ostream& err) {
   }
   out << exchange::writeReturn(data, clock()) << "\n";
   return 0;
+}
+
+int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, std::ostream& err) {
+  if (!all && !validCpfText(cpf)) {
+    err << "CPF " << cpf << " deve ter 11 dígitos\n";
+    return 1;
+  }
+  tax::CalcParams params = calcParams();
+  std::vector<std::string> cpfs = all ? entry::registerCpfs() : std::vector<std::string>{cpf};
+  std::vector<ReturnData> toSave;
+  int status = 0;
+  {
+    entry::ReturnReader reader;
+    if (!reader.ok()) {
+      err << "Não foi possível ler as tabelas da pasta " << storeContext().LOCARQ << "\n";
+      return 1;
+    }
+    for (const auto& c : cpfs) {
+      ReturnData data = reader.read(c);
+      if (!data.single(9)) {
+        err << "CPF " << c << " não está cadastrado na pasta " << storeContext().LOCARQ << "\n";
+        status = 1;
+        continue;
+      }
+      tax::CalcResult r = tax::calculate(data, params);
+      out << calcLine(c, r) << "\n";
+      if (save) {
+        tax::writeBack(r, data);
+        toSave.push_back(std::move(data));
+      }
+    }
+  }
+  if (save && !toSave.empty()) {
+    for (const auto& o : entry::writeReturns(toSave)) {
+      if (o.error.empty()) continue;
+      err << "ERRO " << o.cpf << ": " << o.error << "\n";
+      status = 1;
+    }
+  }
+  return status;
 }
 
 }  // namespace tx::shell

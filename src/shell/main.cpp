@@ -24,13 +24,25 @@ int main(int argc, char** argv) {
   auto* dump = app.add_subcommand("dump", "Mostra uma declaração em JSON");
   dump->add_option("CPF", dumpCpf, "CPF, 11 dígitos")->required();
   common(dump);
+  std::string calcCpf;
+  bool calcAll = false, calcSave = false;
+  auto* calc = app.add_subcommand("calc", "Calcula declarações e mostra os totais em JSON");
+  calc->add_option("CPF", calcCpf, "CPF, 11 dígitos");
+  calc->add_flag("--all", calcAll, "Todas as declarações da pasta, na ordem do cadastro");
+  calc->add_flag("--save", calcSave, "Grava os totais como na gravação final");
+  common(calc);
   app.require_subcommand(0, 1);
 
   CLI11_PARSE(app, argc, argv);
 
-  if (*load || *dump) {
+  if (*calc && calcAll == !calcCpf.empty()) {
+    std::cerr << "Informe um CPF ou --all\n";
+    return 1;
+  }
+  if (*load || *dump || *calc) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     if (*load) return tx::shell::batchLoad(loadFile, std::cout, std::cerr);
+    if (*calc) return tx::shell::batchCalc(calcCpf, calcAll, calcSave, std::cout, std::cerr);
     return tx::shell::batchDump(dumpCpf, std::cout, std::cerr);
   }
   std::cout << tx::shell::PROGRAM_NAME << "\n";

@@ -107,3 +107,38 @@ TEST(Batch, BadValueIsNamedAndThatReturnIsNotWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Batch, CalcPrintsTheSummaryAndSaveStoresIt) {
+  Folder program, data;
+  // Wages of 85,000.00 from one employer, nothing else: the simplified discount is capped at
+  // 16,754.34 (20% would be 17,000.00); base 68,245.66; tax 68,245.66 x 27.5% - 10,432.32 =
+  // 8,335.2365, cut to 8,335.23; eight quotas of 1,041.90.
+  write(data.path / "in.json",
+        R"({"format":"tx2022-return/1","CPF":"52998224725","tables":{"IMP09":[{"NOMECONTR":"ANA"}],)"
+        R"("IMP02":[{"I1_1":"J","I1_11":"S","I1_2":"EMPRESA LTDA","I1_4":"85000.00"}]}})");
+  std::vector<std::string> where{"--program-dir", program.path, "--data-dir", data.path};
+  auto with = [&](std::vector<std::string> a) {
+    a.insert(a.end(), where.begin(), where.end());
+    return tx(a);
+  };
+  ASSERT_EQ(with({"load", (data.path / "in.json").string()}).status, 0);
+  Outcome calc = with({"calc", "52998224725"});
+  ASSERT_EQ(calc.status, 0) << calc.out;
+  for (const char* part : {"\"USAPADRAO\":\"S\"", "\"DESPADRAO\":16754.34", "\"I13_20\":68245.66",
+                           "\"IMPPGRE\":8335.23", "\"QTD_QUOTA\":8", "\"I13_37\":1041.90"})
+    EXPECT_NE(calc.out.find(part), std::string::npos) << part << " in " << calc.out;
+
+  // --all walks the register; --save stores the totals in IMP01, which dump then shows.
+  Outcome all = with({"calc", "--all", "--save"});
+  ASSERT_EQ(all.status, 0) << all.out;
+  EXPECT_EQ(all.out, calc.out);
+  Outcome dumped = with({"dump", "52998224725"});
+  EXPECT_NE(dumped.out.find("\"I13_21\":8335.23"), std::string::npos) << dumped.out;
+
+  EXPECT_EQ(with({"calc", "11111111111"}).status, 1);  // not in the register
+  EXPECT_EQ(with({"calc"}).status, 1);                 // neither a CPF nor --all
+}
+
+}  // namespace

@@ -8,6 +8,23 @@
 
 namespace tx::entry {
 
+// Reads whole returns from the current data folder, keeping the 21 tables open between reads
+// (a batch over many returns opens each table once).
+class ReturnReader {
+ public:
+  ReturnReader();
+  ~ReturnReader();
+  // False (told to the operator) when a table could not be opened.
+  bool ok() const { return ok_; }
+  // The taxpayer's records of every table; a CPF without a register record gives an empty
+  // IMP09 list.
+  ReturnData read(const std::string& cpf);
+
+ private:
+  bool ok_ = true;
+  std::vector<std::vector<int>> toRegistry_;  // per table: on-disk field -> registry field
+};
+
 // The taxpayer's records of every return table of the current data folder (tables 1-21), in
 // each table's key order. False (told to the operator) when a table cannot be opened; a CPF
 // without a register record gives true with an empty IMP09 list.

@@ -23,4 +23,8 @@ int batchLoad(const std::string& file, std::ostream& out, std::ostream& err);
 // tx2022 dump CPF: the return as one JSON line; 1 when the CPF is not in the register.
 int batchDump(const std::string& cpf, std::ostream& out, std::ostream& err);
 
+// tx2022 calc CPF | --all [--save]: one JSON line per return with the model, the discount, the
+// balance, the quotas and every summary line; --save stores the totals as a final save does.
+int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, std::ostream& err);
+
 }  // namespace tx::shell
