@@ -106,17 +106,19 @@ struct CalcResult {
   std::vector<std::pair<std::string, Decimal>> summaryLines() const;
 };
 
-// The full recomputation (CALC(7)) preceded by every total of the return. Reads the records of
+// The full recomputation (CALC(7)) preceded by every total of the return; cheap enough (tens of
+// microseconds) for a screen to run after every edit. Reads the records of
 // `data` and refreshes the values the computation owns inside them: the tax of each
 // accumulated-income row, the non-deductible part of incentive donations (complete model), the
 // numbering of persons, the carnê-leão grids and the rural results. Writes no summary line
 // back: see writeTotals.
 CalcResult calculate(ReturnData& data, const CalcParams& params = {});
 
-// Stores the summary into the return's IMP01 record, as a final save does (creating the record
-// when the return has none and the IMP01 layout is known); and the register's copies into IMP09.
+// Stores the summary into an IMP01 record, as a final save does.
 void writeTotals(const CalcResult& r, Record& imp01);
+// Stores the register's copies of the summary (model, balance, quotas, cash check) into IMP09.
 void writeRegister(const CalcResult& r, Record& imp09);
+// Both, into the return's own records; a return without an IMP01 record gets one.
 void writeBack(const CalcResult& r, ReturnData& data);
 
 }  // namespace tx::tax
