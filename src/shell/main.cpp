@@ -5,6 +5,7 @@
 
 #include "tx/shell/batch.h"
 #include "tx/shell/edition.h"
+#include "tx/shell/program.h"
 
 int main(int argc, char** argv) {
   CLI::App app{std::string(tx::shell::PROGRAM_NAME) + " - declarações do IRPF 2022"};
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     if (*calc) return tx::shell::batchCalc(calcCpf, calcAll, calcSave, std::cout, std::cerr);
     return tx::shell::batchDump(dumpCpf, std::cout, std::cerr);
   }
-  std::cout << tx::shell::PROGRAM_NAME << "\n";
-  return 0;
+  std::optional<std::string> terminal;
+  if (!terminalArg.empty()) terminal = terminalArg;
+  return tx::shell::MAIN(terminal);
 }

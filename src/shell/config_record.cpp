@@ -1,0 +1,46 @@
+// Writing this terminal's CONFIG record under its record lock.
+#include "config_record.h"
+
+#include "tx/shell/program.h"
+#include "tx/store/catalogue.h"
+
+namespace tx::shell {
+
+bool writeTerminalConfig(const std::function<void(Table&)>& write) {
+  int previous = workAreas().selected();
+  Table* t = workAreas().table(42);
+  bool opened = false;
+  if (!t) {
+    if (!ABERTURA(42)) return false;
+    t = workAreas().table(42);
+    opened = true;
+  }
+  selectArea(42);
+  bool ok = false;
+  if (ensureTerminalRecord(42, programState().NUSU) && REC_LOCK(5)) {
+    write(*t);
+    ok = bool(t->unlock());
+  }
+  if (opened) workAreas().close(42);
+  workAreas().select(previous);
+  return ok;
+}
+
+std::string trimmed(std::string_view s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
+
+std::string withSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string withoutSlash(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace tx::shell

@@ -1,0 +1,137 @@
+// The interactive program: program-wide state, start-up, main menu, command dispatch and exit.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tx/store/date.h"
+#include "tx/store/decimal.h"
+
+namespace tx::screen {
+class LMenu;
+}
+
+namespace tx::shell {
+
+// One pending agenda alarm of today: time as four digits "hhmm" and its text.
+struct Alarm {
+  std::string time;
+  std::string text;
+};
+
+// The program-wide state that lives for the whole run. Start-up fills it; tests set it directly.
+// Folders keep their case; the L* forms end with "/".
+struct ProgramState {
+  // Terminal and folders.
+  std::string NUSU = "00";
+  std::string NOMEAG;
+  std::string DIRINST, DIRDEF, ROTADEF, ARQDEF;
+  std::string ROTADOANO, ROTA, LOCARQ, DIRTRAB, LOCTRAB, DIRORIG;
+  std::string ROTAANTER, ROTARECEI, ROTAJAVA, ROTABACK, DIRPROV, LOCIRPF;
+
+  // Settings of the terminal's CONFIG record.
+  std::string OPCIRPF = "J";
+  int QUEIMP = 1, QUEMOD = 1, QUEPAG = 1, QUECON = 1;
+  std::string MOSIMP = "S", MOSTEL = "S", MOSCPF = "N";
+  int COMPAGA = 1;
+  std::string IMPBEM = "1", IMPBAL = "1", ULT_CPF, CPF, XDRIVE = "C";
+  int SOESTE = 9, OPTTRAN = 0;
+  Date ULTBACK;
+  int ENV_STAT = 2, OPC_TRAN = 7, OPCFIM = 0, MARESQ = 0, INIFOL = 0, LINETI = 6, NRO_LIN = 60;
+
+  // Settings of the office's DEFINE record.
+  int TEMP_SAL = 0, COMO_SAL = 0, TEMP_DES = 0;
+  std::string VER_ATUAL = "S", PROCESSA = "S", PROGCOMP, MEMORIZ;
+  int STATRAVA = 0;
+  Decimal NVALDOLAR;
+  std::string CVALDOLAR;
+  Date ADATVENC[8];
+  int BOL_BANCO = 341;
+
+  // Calendar of the run.
+  Date HOJE;
+  int NDIASEM = 0;
+
+  // Printing.
+  int NROLINHAS = 60, NRO_VIAS = 1;
+  std::string NOMEIMP;
+  std::string ITEM1, ITEM2, ITEM3, ITEM4, ITEM5, ITEM6A, ITEM6B, ITEM6C, ITEM7;
+
+  // Dispatcher and flags.
+  int OPCAO_1 = 1, NPOSMENU = 1;
+  bool MOS_MENS = false, LESTOUNADECL = false, LBUSCACEP = true, LRECUPERA = false;
+  bool LSAI = false;       // the operator confirmed the exit: the main loop ends
+  bool menuStale = false;  // a command changed a text the menu bar shows
+
+  // Agenda alarms still to fire today.
+  std::vector<Alarm> AAGEN;
+};
+ProgramState& programState();
+// Back to the start values (tests).
+void resetProgramState();
+
+// ---- start-up -----------------------------------------------------------------------------
+// The program: start-up, the main loop, exit. Returns the process status.
+int MAIN(const std::optional<std::string>& terminal);
+// Everything after the screen exists: start-up, main loop, exit (headless in tests).
+int runProgram(const std::optional<std::string>& terminal);
+// Opens CONFIG in area 42 and makes sure the terminal has its record; false when it cannot.
+bool CONFIGURA(const std::string& terminal);
+// Loads (creating first when missing) the terminal's CORES record into the screen colours.
+void CRIACOR();
+// Asks the terminal number (network folders only): "USUAR" and "EQUIP" from the environment.
+std::string QUAL_USUR();
+// Loads the CONFIG settings of the terminal (CONFIG open in area 42) into the state.
+void loadConfig();
+// Registers the data folder in the terminal's folder list DIRETtt (area 50) as the selected one.
+void registerDataFolder();
+// The backup reminder at start.
+void backupReminder();
+
+// ---- agenda alarms --------------------------------------------------------------------------
+// Collects today's pending alarms of the operator from AGENDA (area 72).
+void collectAlarms();
+// Shows and removes every alarm at or before the current time (after each key of the main loop).
+void checkAlarms();
+
+// ---- main menu and dispatch -------------------------------------------------------------
+// Builds the main menu bar's item tree into `menu` (actions call MENUSELECT).
+void buildMainMenu(screen::LMenu& menu);
+// Executes a main-menu command.
+void MENUSELECT(int command, int a = 0, int b = 0);
+// Commands of the main menu whose function is not available in this version yet.
+const std::set<int>& unavailableCommands();
+// The notice shown for them.
+void notAvailable(int command);
+// The main key loop until the operator leaves.
+void runMainLoop();
+
+// ---- print selection ------------------------------------------------------------------------
+// Rebuilds the item texts within the limits of what is printed; `store` writes the selection to CONFIG.
+void MONTA_ITENS(bool store = true);
+void MOS_CONFIMP();
+std::string SELITEMIMP(int command, int choice);
+void printSelection(int command, int k);
+void linesPerPage();
+// Stores the print selection in the terminal's CONFIG record.
+void storeSelection();
+
+// ---- options --------------------------------------------------------------------------------
+void sendingOption(int command, int a);     // 64, 65, 66
+void screenSettings(int a);                 // 36
+void removeOneCent();                       // 37
+void markPhoneAndEmail(int a);              // 38
+void postalCodeLookup();                    // 40,1
+void showSection(int section);              // 121, 122, 123
+
+// ---- exit -----------------------------------------------------------------------------------
+// Exit: 91 asks first. Returns true when the program goes on.
+bool ROTSAIDA(int command);
+// Saves the operator name and ends the active window (the agenda's "Sair").
+void FIMSISTEMA();
+// Writes the terminal's settings back to CONFIG.
+bool writeConfig();
+
+}  // namespace tx::shell
