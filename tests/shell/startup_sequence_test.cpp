@@ -95,5 +95,46 @@ TEST_F(StartupSequence, OldDueDatesAndDollarAreCorrectedAtStart) {
   }
 }
 
+TEST_F(StartupSequence, TerminalPromptOffersTheEnvironmentsNumber) {
+  struct Case {
+    const char* equip;
+    const char* typed;
+    const char* shown;
+    const char* result;
+  } cases[] = {
+      {"5", "", "JOAO Confirme o nro. do terminal.", "05"},
+      {nullptr, "12", "JOAO Informe o nro. do terminal.", "12"},
+      {"0", "3", "JOAO Informe o nro. do terminal.", "03"},
+  };
+  setenv("USUAR", "JOAO", 1);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.shown);
+    if (k.equip) setenv("EQUIP", k.equip, 1);
+    else unsetenv("EQUIP");
+    drv.shots.clear();
+    if (*k.typed) drv.keys({Event(key::Home)}).type(k.typed);
+    drv.keys({Event(key::Enter)});
+    EXPECT_EQ(QUAL_USUR(), k.result);
+    ASSERT_FALSE(drv.shots.empty());
+    EXPECT_TRUE(shows(drv.shots[0], k.shown));
+    EXPECT_TRUE(shows(drv.shots[0], "Terminal"));
+  }
+  unsetenv("USUAR");
+  unsetenv("EQUIP");
+}
+
+TEST_F(StartupSequence, TerminarLeavesWithoutAskingAndWritesConfig) {
+  openConfig();
+  programState().NOMEAG = "MARIA";
+  programState().XDRIVE = "E";
+  MENUSELECT(18);
+  EXPECT_TRUE(drv.shots.empty());
+  EXPECT_TRUE(programState().LSAI);
+  auto c = configOf(prog, "07");
+  EXPECT_EQ(c.value("NOMEAG", ""), "MARIA");
+  EXPECT_EQ(c.value("XDRIVE", ""), "E");
+  EXPECT_EQ(c.value("ROTADOANO", ""), data.substr(0, data.size() - 1));
+}
+
 }  // namespace
 }  // namespace tx::shell::testing
