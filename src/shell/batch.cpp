@@ -14,6 +14,7 @@
 #include "tx/shell/startup.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/code_lists.h"
+#include "tx/store/layouts.h"
 #include "tx/tax/calc.h"
 
 namespace tx::shell {
@@ -217,6 +218,45 @@ int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, st
     }
   }
   return status;
+}
+
+int batchCodes(const std::string& table, const std::string& file, std::ostream& out, std::ostream& err) {
+  const auto& lists = installedCodeLists();
+  const Layout* layout = layoutNamed(table);
+  bool installed = false;
+  for (const auto& name : lists) installed = installed || (layout && name == layout->name);
+  int number = 0;
+  for (const auto& l : allLayouts())
+    if (layout && &l.layout == layout) number = l.number;
+  if (!installed || number == 0) {
+    err << "Tabela " << table << " não é uma tabela de códigos\n";
+    return 1;
+  }
+  CodeListResult rows = loadCodeListFile(file, *layout);
+  if (!rows.ok) {
+    err << rows.message << "\n";
+    return 1;
+  }
+  // The code lists are shared tables: the whole table is locked for the change.
+  if (!ABERTURA(number) || !FIL_LOCK(5)) {
+    err << layout->name << ".DBF não está disponível\n";
+    return 1;
+  }
+  Table* t = selectArea(number);
+  Status s = t->zap();
+  for (size_t i = 0; s && i < rows.rows.size(); ++i) {
+    s = t->tryAppend();
+    if (s) s = t->putRecord(rows.rows[i]);
+    Status u = t->unlock();
+    if (s) s = u;
+  }
+  workAreas().close(number);
+  if (!s) {
+    err << s.message << "\n";
+    return 1;
+  }
+  out << layout->name << ": " << rows.rows.size() << " registros\n";
+  return 0;
 }
 
 }  // namespace tx::shell

@@ -32,6 +32,11 @@ int main(int argc, char** argv) {
   calc->add_flag("--all", calcAll, "Todas as declarações da pasta, na ordem do cadastro");
   calc->add_flag("--save", calcSave, "Grava os totais como na gravação final");
   common(calc);
+  std::string codesTable, codesFile;
+  auto* codes = app.add_subcommand("codes", "Substitui o conteúdo de uma tabela de códigos por um arquivo");
+  codes->add_option("TABLE", codesTable, "Tabela (TABMUNI, TAB_MUNI, BANCOS, ...)")->required();
+  codes->add_option("FILE", codesFile, "Arquivo de códigos (texto separado por tabulações)")->required();
+  common(codes);
   app.require_subcommand(0, 1);
 
   CLI11_PARSE(app, argc, argv);
@@ -40,9 +45,10 @@ int main(int argc, char** argv) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
   }
-  if (*load || *dump || *calc) {
+  if (*load || *dump || *calc || *codes) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     if (*load) return tx::shell::batchLoad(loadFile, std::cout, std::cerr);
+    if (*codes) return tx::shell::batchCodes(codesTable, codesFile, std::cout, std::cerr);
     if (*calc) return tx::shell::batchCalc(calcCpf, calcAll, calcSave, std::cout, std::cerr);
     return tx::shell::batchDump(dumpCpf, std::cout, std::cerr);
   }

@@ -142,3 +142,38 @@ TEST(Batch, CalcPrintsTheSummaryAndSaveStoresIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Batch, OfficeReplacesACodeListFromAFile) {
+  Folder program, data;
+  std::vector<std::string> where{"--program-dir", program.path, "--data-dir", data.path};
+  auto with = [&](std::vector<std::string> a) {
+    a.insert(a.end(), where.begin(), where.end());
+    return tx(a);
+  };
+  write(data.path / "muni.txt",
+        "# lista completa do escritório\nNOMEMUNI\tUNIFED\tNROMUNI\tCODIBGE\n"
+        "CAMPINAS\tSP\t6291\t3509502\nSÃO PAULO\tSP\t7107\t3550308\n");
+  Outcome r = with({"codes", "TABMUNI", (data.path / "muni.txt").string()});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("TABMUNI: 2 registros"), std::string::npos) << r.out;
+
+  // An independent reader sees exactly the file's rows.
+  std::string cmd = "/usr/bin/python3 -c \"import dbfread,sys; t=dbfread.DBF(sys.argv[1]);"
+                    " print(';'.join(r['NOMEMUNI']+'/'+r['NROMUNI'] for r in t))\" " +
+                    (program.path / "TABMUNI.DBF").string();
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[512] = {};
+  size_t n = fread(buf, 1, sizeof buf - 1, p);
+  pclose(p);
+  EXPECT_EQ(std::string(buf, n), "CAMPINAS/6291;SÃO PAULO/7107\n");
+
+  // A bad line changes nothing; an unknown table is refused.
+  write(data.path / "bad.txt", "NOMEMUNI\tUNIFED\nX\tLONGO\n");
+  EXPECT_EQ(with({"codes", "TABMUNI", (data.path / "bad.txt").string()}).status, 1);
+  EXPECT_EQ(with({"codes", "IMP02", (data.path / "muni.txt").string()}).status, 1);
+}
+
+}  // namespace

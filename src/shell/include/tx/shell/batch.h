@@ -27,4 +27,9 @@ int batchDump(const std::string& cpf, std::ostream& out, std::ostream& err);
 // balance, the quotas and every summary line; --save stores the totals as a final save does.
 int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, std::ostream& err);
 
+// tx2022 codes TABLE FILE: replaces the rows of an installed code list of the program folder
+// (the full municipality list with the tax authority's codes, say) by those of a file in the
+// code-list format; nothing changes when the file has a bad line.
+int batchCodes(const std::string& table, const std::string& file, std::ostream& out, std::ostream& err);
+
 }  // namespace tx::shell
