@@ -46,7 +46,7 @@ TEST_F(TerminalRun, FreshFolderMenuBarExitNoThenYes) {
   t.send("a", {"M-t"});
   ASSERT_TRUE(t.waitFor("a", "Confirma saída do programa?")) << t.capture("a");
   t.send("a", {"S"});
-  ASSERT_TRUE(t.ended("a", &status)) << t.capture("a");
+  ASSERT_TRUE(t.ended("a", &status)) << t.capture("a") << t.panes();
   EXPECT_EQ(status, 0);
   auto config = configOf(prog, "07");
   EXPECT_EQ(config.value("NOMEAG", ""), "USUARIO DO TERMINAL 07");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,13 +16,17 @@ namespace tx::shell::testing {
 
 class TmuxSession {
  public:
-  // What tmux writes in a pane whose program ended (remain-on-exit).
-  static constexpr const char* kEnded = "Pane is dead (status ";
   TmuxSession() {
     static int counter = 0;
     socket_ = "tx2022-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    char tmpl[] = "/tmp/tx-tmux-XXXXXX";
+    if (mkdtemp(tmpl)) dir_ = tmpl;
   }
-  ~TmuxSession() { tmux({"kill-server"}); }
+  ~TmuxSession() {
+    tmux({"kill-server"});
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
@@ -45,10 +50,16 @@ class TmuxSession {
     for (const auto& e : env)
       if (e.rfind("-u ", 0) != 0) a.push_back(e);
     a.push_back("TERM=xterm-256color");
+    a.push_back("TX_TEST_STATUS_FILE=" + statusFile(name));
+    // The program gets its arguments untouched; the shell only records how it ended.
+    a.push_back("/bin/sh");
+    a.push_back("-c");
+    a.push_back("\"$0\" \"$@\"; echo $? > \"$TX_TEST_STATUS_FILE\"");
     for (const auto& x : argv) a.push_back(x);
     tmux(a);
   }
 
+  std::string panes() { return tmux({"list-panes", "-a", "-F", "#{session_name} #{pane_dead} #{pane_dead_status}"}); }
   std::string capture(const std::string& name) { return tmux({"capture-pane", "-p", "-t", name}); }
 
   // Polls the pane until `text` shows, or a generous limit passes.
@@ -65,9 +76,10 @@ class TmuxSession {
   bool ended(const std::string& name, int* status, int seconds = 30) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
-      std::string out = capture(name);
-      if (auto p = out.find(kEnded); p != std::string::npos) {
-        if (status) *status = std::atoi(out.c_str() + p + std::string(kEnded).size());
+      std::ifstream in(statusFile(name));
+      int code = -1;
+      if (in >> code) {
+        if (status) *status = code;
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -87,7 +99,9 @@ class TmuxSession {
     for (auto& x : args) argv.push_back(std::move(x));
     return runCapture(argv);
   }
+  std::string statusFile(const std::string& name) const { return dir_ + "/" + name + ".status"; }
   std::string socket_;
+  std::string dir_;  // the exit status of each session's program
   bool serverUp_ = false;
 };
 
