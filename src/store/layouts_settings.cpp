@@ -27,7 +27,7 @@ Layout define() {
            F("TEMP_SAL", 'N', 2),    F("TEMP_DES", 'N', 2),    F("VAL_CPMF", 'N', 8, 4), F("VAL_DOLAR", 'N', 8, 4),
            F("BOL_BANCO", 'C', 4),   F("BOL_AGENCI", 'C', 4),  F("BOL_CONTA", 'C', 6),   F("BOL_NOME", 'C', 30),
            F("BOL_CNPJ", 'C', 14),   F("BOL_CPF", 'C', 11),    F("BOL_CARTEI", 'C', 3),  F("BOL_NOSNRO", 'N', 8),
-           F("SER_SMTP", 'C', 47),   F("NOM_USUA", 'C', 40),   F("EMA_USUA", 'C', 40),   F("SEN_USUA", 'C', 19),
+           F("SER_SMTP", 'C', 47),   F("NOM_USUA", 'C', 40),   F("EMA_USUA", 'C', 40),   F("SEN_USUA", 'C', 56),
            F("MEMORIZ", 'C', 1),     F("VER_ATUAL", 'C', 1),   F("PROCESSA", 'C', 1),    F("PROGCOMP", 'C', 1),
            F("STATRAVA", 'N', 2)}};
 }

@@ -94,7 +94,7 @@ TEST_F(Catalogue, DefineIsCreatedWithItsOneRecordAndTheDueDatesOfTheYear) {
         F4("TEMP_SAL", "N", 2),     F4("TEMP_DES", "N", 2),     F4("VAL_CPMF", "N", 8, 4),  F4("VAL_DOLAR", "N", 8, 4),
         F4("BOL_BANCO", "C", 4),    F4("BOL_AGENCI", "C", 4),   F4("BOL_CONTA", "C", 6),    F4("BOL_NOME", "C", 30),
         F4("BOL_CNPJ", "C", 14),    F4("BOL_CPF", "C", 11),     F4("BOL_CARTEI", "C", 3),   F4("BOL_NOSNRO", "N", 8),
-        F4("SER_SMTP", "C", 47),    F4("NOM_USUA", "C", 40),    F4("EMA_USUA", "C", 40),    F4("SEN_USUA", "C", 19),
+        F4("SER_SMTP", "C", 47),    F4("NOM_USUA", "C", 40),    F4("EMA_USUA", "C", 40),    F4("SEN_USUA", "C", 56),
         F4("MEMORIZ", "C", 1),      F4("VER_ATUAL", "C", 1),    F4("PROCESSA", "C", 1),     F4("PROGCOMP", "C", 1),
         F4("STATRAVA", "N", 2)};
     EXPECT_EQ(t["fields"], fields);

@@ -222,6 +222,10 @@ TEST_F(Credentials, RegisterRecordsHoldOnlyTheProtectedForm) {
   EXPECT_FALSE(writeCredential(def, kMailPassword, k, "nova-senha", &err));
   EXPECT_NE(err.find("estreito demais"), std::string::npos) << err;
   EXPECT_EQ(def.str("SEN_USUA"), "velha");
+  // The office's own DEFINE record is wide enough for it.
+  Record office(layoutNamed("DEFINE"));
+  ASSERT_TRUE(writeCredential(office, kMailPassword, k, "nova-senha", &err)) << err;
+  EXPECT_EQ(*readCredential(office, kMailPassword, &k, &err), "nova-senha");
   Layout none{"OUTRA", {FieldDef{"NOME", FieldType::Character, 10, 0}}};
   Record other(&none);
   EXPECT_FALSE(writeCredential(other, kMailPassword, k, "x", &err));
