@@ -1,6 +1,7 @@
 // The interactive program: program-wide state, start-up, main menu, command dispatch and exit.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -107,6 +108,33 @@ const std::set<int>& unavailableCommands();
 void notAvailable(int command);
 // The main key loop until the operator leaves.
 void runMainLoop();
+
+// ---- the return's menu ---------------------------------------------------------------------
+// The section a key shows while a return is open (F1 -> 11 ... Alt+Z -> 54); 0 for other keys.
+int MUDATEL(int key);
+// What decides which items of the return's menu show.
+struct ReturnMenuCase {
+  bool dependants = false;  // the return has dependants
+  bool rural = false;       // TEMRURAL = "S"
+  bool lcdpr = false;       // the rural cash book in LCDPR mode (TIPO_LANCA = 2)
+  bool abroad = false;      // ZEB_EXTER = "S"
+};
+struct ReturnMenuItem {
+  std::string text;
+  int section = 0;
+  std::string arg;  // "S"/"N" for the movables in Brazil / abroad
+};
+struct ReturnMenuGroup {
+  std::string title;
+  std::vector<ReturnMenuItem> items;
+};
+// The groups and sections of the return's menu, the same in both styles.
+std::vector<ReturnMenuGroup> returnMenu(const ReturnMenuCase& c);
+// The number an item carries in the text-mode ("N") style: 821, 822, 861, 862 for the movables.
+std::string sectionNumberInOldStyle(const ReturnMenuItem& item);
+// The window menu bar ("J") style: each item runs `run`(section, arg).
+void buildReturnMenu(screen::LMenu& menu, const ReturnMenuCase& c,
+                     const std::function<void(int section, const std::string& arg)>& run);
 
 // ---- print selection ------------------------------------------------------------------------
 // Rebuilds the item texts within the limits of what is printed; `store` writes the selection to CONFIG.
