@@ -150,7 +150,7 @@ IndexFile::Pos IndexFile::lowerBound(std::string_view target) {
   return BTreeOps::normalizeForward(*this, leaf, BTreeOps::leafLower(*this, b, target));
 }
 
-IndexFile::Pos IndexFile::first() { return lowerBound(std::string_view()); }
+IndexFile::Pos IndexFile::first() { return lowerBound(std::string_view("", 0)); }
 
 IndexFile::Pos IndexFile::last() {
   uint32_t n = root_;
