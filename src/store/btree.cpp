@@ -43,7 +43,7 @@ struct BTreeOps {
       int lo = 0, hi = cnt;
       while (lo < hi) {
         int mid = (lo + hi) / 2;
-        int c = std::memcmp(b + kNodeHeader + mid * (E + 4), t.data(), t.size());
+        int c = t.empty() ? 0 : std::memcmp(b + kNodeHeader + mid * (E + 4), t.data(), t.size());
         if (c < 0 || (strict && c == 0)) lo = mid + 1;
         else hi = mid;
       }
@@ -60,7 +60,7 @@ struct BTreeOps {
     int lo = 0, hi = countOf(b);
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      if (std::memcmp(b + kNodeHeader + mid * E, t.data(), t.size()) < 0) lo = mid + 1;
+      if (!t.empty() && std::memcmp(b + kNodeHeader + mid * E, t.data(), t.size()) < 0) lo = mid + 1;
       else hi = mid;
     }
     return lo;
