@@ -335,8 +335,13 @@ int runProgram(const std::optional<std::string>& terminal) {
   }
   MONTA_ITENS(false);
 
-  if (!ABERTURA(0)) {
-    screen::AVISOSN(std::string("O programa TX20") + CANOATUAL + " no terminal " + s.NUSU + " está em uso", 8);
+  if (StartupCheck check = startupCheck(); check != StartupCheck::Ok) {
+    // A shared table that failed was already reported by its open; only a held folder list
+    // means that the terminal is running elsewhere.
+    if (check == StartupCheck::TerminalInUse)
+      screen::AVISOSN(std::string("O programa TX20") + CANOATUAL + " no terminal " + s.NUSU + " está em uso", 8);
+    else
+      screen::AVISOSN("As tabelas da pasta do programa " + storeContext().ARQDEF + " não puderam ser abertas", 8);
     workAreas().closeAll();
     screen::ENCHETELA(U' ', 7);
     return 1;
