@@ -9,33 +9,15 @@
 #include <thread>
 #include <vector>
 
+#include "run_program.h"
+
 namespace {
 
 // Runs a program (no shell) and returns its standard output; status in *rc.
 std::string run(const std::vector<std::string>& argv, int* rc = nullptr) {
-  int fds[2];
-  if (pipe(fds) != 0) return "";
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (rc) *rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+  tx::testing::ProgramRun r = tx::testing::runProgram(argv);
+  if (rc) *rc = r.status;
+  return r.out;
 }
 
 class TerminalTest : public ::testing::Test {

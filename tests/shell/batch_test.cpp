@@ -1,55 +1,22 @@
 // The batch subcommands run as an office's script runs them: the real binary on real folders.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Folder = tx::testing::TempFolder;
+using Outcome = tx::testing::ProgramRun;
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    char tmpl[] = "/tmp/tx-batch-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~Folder() { fs::remove_all(path); }
-};
-
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-// Runs tx2022 with `args` (no shell: arguments are passed as they are).
+// Runs tx2022 with `args`, its messages and errors gathered together.
 Outcome tx(std::vector<std::string> args) {
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return {-1, ""};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipefd[1], 1);
-    dup2(pipefd[1], 2);
-    close(pipefd[0]);
-    std::vector<char*> argv{const_cast<char*>(TX2022_BINARY)};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(TX2022_BINARY, argv.data());
-    _exit(127);
-  }
-  close(pipefd[1]);
-  std::string out;
-  std::array<char, 4096> buf;
-  ssize_t n;
-  while ((n = read(pipefd[0], buf.data(), buf.size())) > 0) out.append(buf.data(), n);
-  close(pipefd[0]);
-  int st = 0;
-  waitpid(pid, &st, 0);
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+  args.insert(args.begin(), TX2022_BINARY);
+  return tx::testing::runProgram(args, true);
 }
 
 void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }

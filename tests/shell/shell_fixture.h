@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "run_program.h"
 #include "tx/screen/screen.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/program.h"
@@ -26,30 +27,7 @@ namespace tx::shell::testing {
 namespace fs = std::filesystem;
 
 // Runs a program with arguments (no shell) and gives its standard output.
-inline std::string runCapture(const std::vector<std::string>& argv) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string out;
-  std::array<char, 4096> buf;
-  ssize_t n;
-  while ((n = read(fds[0], buf.data(), buf.size())) > 0) out.append(buf.data(), size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return out;
-}
+inline std::string runCapture(const std::vector<std::string>& argv) { return tx::testing::runProgram(argv).out; }
 
 // The records of a table as dbfread reads them: [{field: text}], blanks trimmed.
 inline nlohmann::json dbfRecords(const std::string& path) {

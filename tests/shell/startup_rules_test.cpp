@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "run_program.h"
 #include "tx/shell/startup.h"
 #include "tx/store/layouts.h"
 
@@ -12,14 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/tx-shell-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
+using TempDir = tx::testing::TempFolder;
 
 TEST(Startup, TerminalFromEnvironmentThenArgumentThenPrompt) {
   auto never = [] { return std::string("99"); };
