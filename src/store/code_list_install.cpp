@@ -5,8 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
+#include "os_file.h"
+#include "tx/store/catalogue.h"
 #include "tx/store/code_lists.h"
 #include "tx/store/layouts.h"
 #include "tx/store/table.h"
@@ -15,19 +16,9 @@ namespace tx {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string upper(std::string s) {
   for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   return s;
-}
-
-// The file `name` of `folder` whatever the case of its letters ("" when there is none).
-std::string existing(const std::string& folder, const std::string& name) {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec))
-    if (upper(e.path().filename().string()) == upper(name)) return e.path().string();
-  return {};
 }
 
 bool hasMemo(const Layout& l) {
@@ -36,10 +27,7 @@ bool hasMemo(const Layout& l) {
   return false;
 }
 
-void removeQuietly(const std::string& path) {
-  std::error_code ec;
-  fs::remove(path, ec);
-}
+void removeQuietly(const std::string& path) { os::removeFile(path); }
 
 }  // namespace
 
@@ -55,12 +43,11 @@ bool installCodeList(const std::string& folder, std::string_view table, bool* cr
     return false;
   }
   const std::string name = upper(layout->name);
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
+  if (!folderExists(folder)) {
     *error = fmt::format("Pasta {} não encontrada", folder);
     return false;
   }
-  if (!existing(folder, name + ".DBF").empty()) return true;
+  if (!findFile(folder + "/", name + ".DBF").empty()) return true;
 
   CodeListResult rows = loadCodeList(name);
   if (!rows.ok) {
@@ -89,12 +76,13 @@ bool installCodeList(const std::string& folder, std::string_view table, bool* cr
       if (!(s = t->unlock())) return fail(s.message);
     }
   }
-  // Linked, never renamed, into place: a table another terminal installed meanwhile is kept.
+  // Moved into place only where the name is free: a table another terminal installed meanwhile
+  // is kept.
   const std::string finalBase = folder + "/" + name;
-  if (hasMemo(*layout) && ::link(tmpMemo.c_str(), (finalBase + ".DBT").c_str()) != 0 && errno != EEXIST)
-    return fail(std::strerror(errno));
-  if (::link(tmp.c_str(), (finalBase + ".DBF").c_str()) != 0) {
-    if (errno != EEXIST) return fail(std::strerror(errno));
+  if (hasMemo(*layout))
+    if (os::Err e = os::renameNoReplace(tmpMemo, finalBase + ".DBT"); e && e.code != EEXIST) return fail(e.text());
+  if (os::Err e = os::renameNoReplace(tmp, finalBase + ".DBF")) {
+    if (e.code != EEXIST) return fail(e.text());
     removeQuietly(tmp);
     removeQuietly(tmpMemo);
     return true;

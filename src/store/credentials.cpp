@@ -1,10 +1,10 @@
 // Protects the credentials kept in tables with the office key (libsodium secretbox) and reveals them again.
 #include "tx/store/credentials.h"
 
-#include <fcntl.h>
+#include "os_file.h"
+
 #include <fmt/format.h>
 #include <sodium.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,47 +30,22 @@ bool sodiumReady() {
 
 size_t sealedLen(const CredentialField& f) { return kSaltLen + crypto_secretbox_MACBYTES + size_t(f.maxClear) + 1; }
 
-std::string sysError(const std::string& what, const std::string& path) {
-  return fmt::format("{} {}: {}", what, path, std::strerror(errno));
-}
-
-bool readAll(int fd, unsigned char* buf, size_t len, size_t* got) {
-  *got = 0;
-  while (*got < len) {
-    ssize_t n = read(fd, buf + *got, len - *got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    *got += size_t(n);
-  }
-  return true;
-}
-
-bool writeAll(int fd, const unsigned char* buf, size_t len) {
-  while (len > 0) {
-    ssize_t n = write(fd, buf, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    buf += n;
-    len -= size_t(n);
-  }
-  return true;
+std::string sysError(const std::string& what, const std::string& path, const os::Err& e) {
+  return fmt::format("{} {}: {}", what, path, e.text());
 }
 
 // Reads an existing key file: 1 loaded, 0 missing, -1 error.
 int readKeyFile(const std::string& path, std::array<unsigned char, 32>* key, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return 0;
-    *error = sysError("Não foi possível ler a chave de senhas", path);
+  os::File f;
+  if (os::Err e = os::File::open(path, &f, true)) {
+    if (e.code == ENOENT) return 0;
+    *error = sysError("Não foi possível ler a chave de senhas", path, e);
     return -1;
   }
   unsigned char buf[kMagicLen + kKeyLen + 1];
   size_t got = 0;
-  bool ok = readAll(fd, buf, sizeof buf, &got);
-  ::close(fd);
-  if (!ok) {
-    *error = sysError("Não foi possível ler a chave de senhas", path);
+  if (os::Err e = f.readAt(0, buf, sizeof buf, &got)) {
+    *error = sysError("Não foi possível ler a chave de senhas", path, e);
     return -1;
   }
   if (got != kMagicLen + kKeyLen || std::memcmp(buf, kMagic, kMagicLen) != 0) {
@@ -83,40 +58,36 @@ int readKeyFile(const std::string& path, std::array<unsigned char, 32>* key, std
   return 1;
 }
 
-// Writes a new key under a private temporary name and links it into place, so a key file is
-// never seen half written and two terminals creating it at once end up with the same key.
+// Writes a new key under a private temporary name and moves it into place only when no key is
+// there yet, so a key file is never seen half written and two terminals creating it at once end
+// up with the same key.
 bool createKeyFile(const std::string& folder, const std::string& path, std::string* error) {
   const std::string tmp = fmt::format("{}/.{}.{}.tmp", folder, CredentialKey::kFileName, getpid());
-  ::unlink(tmp.c_str());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    *error = sysError("Não foi possível criar a chave de senhas", path);
+  os::removeFile(tmp);
+  os::File f;
+  if (os::Err e = os::File::create(tmp, &f, 0600)) {
+    *error = sysError("Não foi possível criar a chave de senhas", path, e);
     return false;
   }
   unsigned char buf[kMagicLen + kKeyLen];
   std::memcpy(buf, kMagic, kMagicLen);
   randombytes_buf(buf + kMagicLen, kKeyLen);
-  bool ok = fchmod(fd, 0600) == 0 && writeAll(fd, buf, sizeof buf) && fsync(fd) == 0;
+  os::Err e = f.writeAt(0, buf, sizeof buf);
   sodium_memzero(buf, sizeof buf);
-  int saved = errno;
-  ::close(fd);
-  if (!ok) {
-    errno = saved;
-    *error = sysError("Não foi possível gravar a chave de senhas", path);
-    ::unlink(tmp.c_str());
+  if (!e) e = f.sync();
+  f.close();
+  if (e) {
+    *error = sysError("Não foi possível gravar a chave de senhas", path, e);
+    os::removeFile(tmp);
     return false;
   }
-  if (::link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
-    *error = sysError("Não foi possível criar a chave de senhas", path);
-    ::unlink(tmp.c_str());
+  e = os::renameNoReplace(tmp, path);
+  os::removeFile(tmp);
+  if (e && e.code != EEXIST) {
+    *error = sysError("Não foi possível criar a chave de senhas", path, e);
     return false;
   }
-  ::unlink(tmp.c_str());
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    ::close(dir);
-  }
+  os::syncDir(folder);
   return true;
 }
 

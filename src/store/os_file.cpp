@@ -57,9 +57,17 @@ Err File::open(const std::string& path, File* out, bool readOnly) {
   return {};
 }
 
-Err File::create(const std::string& path, File* out) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+Err File::create(const std::string& path, File* out, unsigned mode) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return {errno};
+  // The process's umask may have widened nothing but could have narrowed: a private file is
+  // made private whatever the umask.
+  if ((mode & 077) == 0 && ::fchmod(fd, mode) != 0) {
+    int saved = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    return {saved};
+  }
   out->close();
   out->fd_ = fd;
   return {};

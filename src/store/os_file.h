@@ -30,7 +30,7 @@ class File {
   // Opens an existing file for reading and writing (readOnly: reading only).
   static Err open(const std::string& path, File* out, bool readOnly = false);
   // Creates a new file; fails (EEXIST) when the name is taken.
-  static Err create(const std::string& path, File* out);
+  static Err create(const std::string& path, File* out, unsigned mode = 0666);
 
   bool isOpen() const { return fd_ >= 0; }
   void close();
