@@ -254,6 +254,9 @@ class DbfTable final : public Table {
   bool walkIndex(IndexFile::Pos p, bool forward);
   bool walkNatural(uint32_t from, bool forward);
   Status flush();
+  // The checks every change of the current record passes, keeping the record as it was.
+  Status beginChange();
+  Status setDeletedFlag(char flag);
   Status commitDeferred();
   void releaseLocks();
   Status rewrite(bool keepRecords);
@@ -897,10 +900,8 @@ Status DbfTable::tryAppend() {
 Status DbfTable::put(int field, const Value& value) {
   if (field < 0 || field >= int(layout_.fields.size()))
     return Status::fail(Status::Invalid, "Campo inexistente em " + upperAscii(name()));
-  if (eof_) return Status::fail(Status::Invalid, "Nenhum registro posicionado em " + upperAscii(name()));
-  if (!holdsLock()) return Status::fail(Status::Invalid, "Registro de " + upperAscii(name()) + " não está travado para gravação");
+  if (Status s = beginChange(); s.code != Status::Ok) return s;
   const FieldDef& f = layout_.fields[field];
-  if (!dirty_) orig_ = rec_;
   if (f.type == FieldType::Memo) {
     auto* s = std::get_if<std::string>(&value);
     if (!s) return Status::fail(Status::Invalid, "Valor de tipo errado para o campo " + f.name);
@@ -914,23 +915,23 @@ Status DbfTable::put(int field, const Value& value) {
   return Status::ok();
 }
 
-Status DbfTable::deleteRecord() {
+Status DbfTable::beginChange() {
   if (eof_) return Status::fail(Status::Invalid, "Nenhum registro posicionado em " + upperAscii(name()));
   if (!holdsLock()) return Status::fail(Status::Invalid, "Registro de " + upperAscii(name()) + " não está travado para gravação");
   if (!dirty_) orig_ = rec_;
-  rec_[0] = '*';
+  return Status::ok();
+}
+
+Status DbfTable::setDeletedFlag(char flag) {
+  if (Status s = beginChange(); s.code != Status::Ok) return s;
+  rec_[0] = flag;
   dirty_ = true;
   return Status::ok();
 }
 
-Status DbfTable::recall() {
-  if (eof_) return Status::fail(Status::Invalid, "Nenhum registro posicionado em " + upperAscii(name()));
-  if (!holdsLock()) return Status::fail(Status::Invalid, "Registro de " + upperAscii(name()) + " não está travado para gravação");
-  if (!dirty_) orig_ = rec_;
-  rec_[0] = ' ';
-  dirty_ = true;
-  return Status::ok();
-}
+Status DbfTable::deleteRecord() { return setDeletedFlag('*'); }
+
+Status DbfTable::recall() { return setDeletedFlag(' '); }
 
 Status DbfTable::flush() {
   if (!dirty_) return Status::ok();
