@@ -8,14 +8,10 @@
 #include "tx/store/catalogue.h"
 #include "tx/store/layouts.h"
 #include "tx/store/operator.h"
+#include "tx/store/text.h"
 
 namespace tx::entry {
 namespace {
-
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 // Opens return table `n` exclusively, waiting while another terminal holds it.
 Table* openExclusive(int n) {

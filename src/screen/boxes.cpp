@@ -3,16 +3,12 @@
 
 #include "state.h"
 #include "tx/store/codepage.h"
+#include "tx/store/text.h"
 
 namespace tx::screen {
 
 namespace {
 size_t len(std::string_view s) { return toU32(s).size(); }
-
-std::string trim(std::string_view s) {
-  size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-  return a == std::string_view::npos ? std::string() : std::string(s.substr(a, b - a + 1));
-}
 
 char32_t upper(char32_t c) {
   if (c >= U'a' && c <= U'z') return c - 32;
@@ -165,7 +161,7 @@ int runBox(const AlertLayout& a, std::string_view title, uint8_t attr, bool escA
         if (e.key > 32 && e.key < key::Special) {
           char32_t k = upper(char32_t(e.key));
           for (size_t i = 0; i < a.captions.size(); ++i) {
-            std::u32string c = toU32(trim(a.captions[i]));
+            std::u32string c = toU32(trimBlanks(a.captions[i]));
             if (!c.empty() && upper(c[0]) == k) { result = int(i) + 1; break; }
           }
         }

@@ -16,6 +16,7 @@
 #include "tx/store/code_lists.h"
 #include "tx/store/layouts.h"
 #include "tx/tax/calc.h"
+#include "tx/store/text.h"
 
 namespace tx::shell {
 namespace {
@@ -23,11 +24,6 @@ namespace {
 std::string withSlash(std::string p) {
   if (p.empty() || p.back() != '/') p += '/';
   return p;
-}
-
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
 }
 
 std::string currentFolder() {

@@ -4,14 +4,10 @@
 #include "os_file.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/operator.h"
+#include "tx/store/text.h"
 
 namespace tx {
 namespace {
-
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 std::string withoutSlash(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

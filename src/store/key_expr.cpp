@@ -9,6 +9,7 @@
 
 #include "collation.h"
 #include "tx/store/codepage.h"
+#include "tx/store/text.h"
 
 namespace tx {
 
@@ -41,13 +42,6 @@ struct KeyExpr::Node {
 };
 
 namespace {
-
-std::string trim(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && s[a] == ' ') ++a;
-  while (b > a && s[b - 1] == ' ') --b;
-  return std::string(s.substr(a, b - a));
-}
 
 // Clipper-style STR/STRZERO of a number.
 std::string numText(const Decimal& v, int width, int dec, bool zeros) {
@@ -221,7 +215,7 @@ KVal eval(const KeyExpr::Node& n, const char* raw, const Layout& layout, const F
       const FieldDef& f = layout.fields[n.field];
       std::string_view bytes(raw + slots.offset[n.field], f.width);
       if (n.kind == KeyExpr::Kind::Num) {
-        std::string t = trim(bytes);
+        std::string t = trimBlanks(bytes);
         v.num = t.empty() ? Decimal() : Decimal::parse(t).value_or(Decimal());
       } else if (n.kind == KeyExpr::Kind::Date) {
         v.date = Date::fromStored(bytes).value_or(Date());

@@ -254,6 +254,9 @@ class DbfTable final : public Table {
   bool walkIndex(IndexFile::Pos p, bool forward);
   bool walkNatural(uint32_t from, bool forward);
   Status flush();
+  // A reader holding the update byte shared takes it exclusively to re-read the header (and
+  // repair what a dead writer left), then goes back to shared.
+  Status refreshUnderUpdateLock();
   // The checks every change of the current record passes, keeping the record as it was.
   Status beginChange();
   Status setDeletedFlag(char flag);
@@ -429,11 +432,7 @@ Status DbfTable::refreshHeader(bool write) {
     }
     if (hdr_.counter & 1) {  // a writer died in the middle of a change
       if (!write) {
-        file_.unlock(kUpdateByte, 1);
-        file_.waitLock(kUpdateByte, 1, os::LockKind::Write);
-        Status s = refreshHeader(true);
-        file_.unlock(kUpdateByte, 1);
-        file_.waitLock(kUpdateByte, 1, os::LockKind::Read);
+        Status s = refreshUnderUpdateLock();
         if (s.code != Status::Ok) return s;
         continue;
       }
@@ -442,11 +441,7 @@ Status DbfTable::refreshHeader(bool write) {
     for (auto& o : orders_)
       if (o.file->generation() != hdr_.generation || o.file->corrupt()) {
         if (!write) {
-          file_.unlock(kUpdateByte, 1);
-          file_.waitLock(kUpdateByte, 1, os::LockKind::Write);
-          Status s = refreshHeader(true);
-          file_.unlock(kUpdateByte, 1);
-          file_.waitLock(kUpdateByte, 1, os::LockKind::Read);
+          Status s = refreshUnderUpdateLock();
           if (s.code != Status::Ok) return s;
           break;
         }
@@ -913,6 +908,15 @@ Status DbfTable::put(int field, const Value& value) {
   if (!err.empty()) return Status::fail(Status::Invalid, err);
   dirty_ = true;
   return Status::ok();
+}
+
+Status DbfTable::refreshUnderUpdateLock() {
+  file_.unlock(kUpdateByte, 1);
+  file_.waitLock(kUpdateByte, 1, os::LockKind::Write);
+  Status s = refreshHeader(true);
+  file_.unlock(kUpdateByte, 1);
+  file_.waitLock(kUpdateByte, 1, os::LockKind::Read);
+  return s;
 }
 
 Status DbfTable::beginChange() {

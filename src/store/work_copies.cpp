@@ -8,16 +8,10 @@
 #include "tx/store/catalogue.h"
 #include "tx/store/maintenance.h"
 #include "tx/store/table.h"
+#include "tx/store/text.h"
 
 namespace tx {
 namespace {
-
-std::string trim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  size_t b = 0;
-  while (b < s.size() && s[b] == ' ') ++b;
-  return s.substr(b);
-}
 
 // "TMP_0907.DBF", "tmp_0907.cdx", "TMP_0907B.CDX" for terminal "07": the table number ("09");
 // empty for any other name (another terminal's copies included).
@@ -46,7 +40,7 @@ bool workCopiesAwaitRecovery(const std::vector<std::string>& folders) {
   if (!t) return true;  // unreadable or in use: it may hold an edit not yet saved
   std::set<std::string> cpfs;
   for (t->goTop(); !t->eof(); t->skip()) {
-    std::string cpf = trim(t->str("CPF"));
+    std::string cpf = trimBlanks(t->str("CPF"));
     if (!cpf.empty()) cpfs.insert(cpf);
   }
   t.reset();
@@ -63,7 +57,7 @@ bool workCopiesAwaitRecovery(const std::vector<std::string>& folders) {
     auto r = Table::open(reg, OpenMode::Shared, &st);
     if (!r) return true;  // the register cannot be read now: keep the copies
     for (r->goTop(); !r->eof(); r->skip())
-      if (cpfs.count(trim(r->str("CPF"))) && trim(r->str("NUSUAT")) == ctx.NUSU) return true;
+      if (cpfs.count(trimBlanks(r->str("CPF"))) && trimBlanks(r->str("NUSUAT")) == ctx.NUSU) return true;
   }
   return false;
 }
