@@ -131,7 +131,10 @@ TEST(CodeListFiles, RequiredCodesArePresentAndKeysAreUnique) {
       {"CODEPEN", "CODDEP", "11", "DESCRICAO", "Cônjuge"},
       {"CODDIVI", "CODDIV", "15", "DESCDIV", "Pessoas físicas"},
       {"DESPESA", "CODDES", "10", "DESCDOA", "Médicos no Brasil"},
-      {"TABPAIS", "CODPAIS", "105", "NOMPAIS", "Brasil"},
+      {"TABPAIS", "CODPAIS", "105", "NOMPAIS", "BRASIL"},
+      {"TABPAIS", "CODPAIS", "249", "NOMPAIS", "ESTADOS UNIDOS"},
+      {"TABPAIS", "CODPAIS", "013", "NOMPAIS", "AFEGANISTAO"},  // leading zero kept
+      {"TABPAIS", "CODPAIS", "760", "NOMPAIS", "SUDÃO DO SUL"},
       {"BANCOS", "NUMBAN", "001", "CNPJBAN", "00000000000191"},
       {"BANCOS", "NUMBAN", "104", "DEBAUTO", "S"},
       {"UFIRM", "ANOMES", "202112", "TJM", "0.77"},
@@ -203,30 +206,38 @@ TEST(CodeListFiles, SelicMonthsAreContiguousAndSortAsText) {
   }
 }
 
-TEST(CodeListFiles, MunicipalitiesCoverEveryStateWithTheirStatisticsCodes) {
+TEST(CodeListFiles, MunicipalitiesCoverEveryStateWithTheirStatisticsAndTaxCodes) {
   const std::map<std::string, std::string> stateCode = {
       {"RO", "11"}, {"AC", "12"}, {"AM", "13"}, {"RR", "14"}, {"PA", "15"}, {"AP", "16"}, {"TO", "17"},
       {"MA", "21"}, {"PI", "22"}, {"CE", "23"}, {"RN", "24"}, {"PB", "25"}, {"PE", "26"}, {"AL", "27"},
       {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"}, {"RJ", "33"}, {"SP", "35"}, {"PR", "41"},
       {"SC", "42"}, {"RS", "43"}, {"MS", "50"}, {"MT", "51"}, {"GO", "52"}, {"DF", "53"}};
+  // IBGE code -> the tax authority's code, as printed on the authority's own documents.
+  const std::map<std::string, std::string> known = {{"3550308", "7107"}, {"3304557", "6001"},
+                                                    {"5300108", "9701"}, {"3106200", "4123"},
+                                                    {"1100205", "0003"}};
   for (const char* table : {"TABMUNI", "TAB_MUNI"}) {
     SCOPED_TRACE(table);
     auto rows = load(table);
     EXPECT_GE(rows.size(), 5570u);
-    std::set<std::string> states, codes;
-    bool saoPaulo = false;
+    std::set<std::string> states, codes, taxCodes;
+    size_t knownFound = 0;
     for (const auto& r : rows) {
-      const std::string uf = r.str("UNIFED"), ibge = r.str("CODIBGE");
+      const std::string uf = r.str("UNIFED"), ibge = r.str("CODIBGE"), nro = r.str("NROMUNI");
       ASSERT_TRUE(stateCode.count(uf)) << uf;
       states.insert(uf);
       EXPECT_EQ(ibge.substr(0, 2), stateCode.at(uf)) << r.str("NOMEMUNI");
       EXPECT_TRUE(codes.insert(ibge).second) << ibge;
-      const std::string nro = r.str("NROMUNI");
-      EXPECT_TRUE(nro.empty() || nro.size() == 4) << nro;
-      if (ibge == "3550308") saoPaulo = nro == "7107" && uf == "SP";
+      EXPECT_TRUE(nro.size() == 4 && nro.find_first_not_of("0123456789") == std::string::npos)
+          << r.str("NOMEMUNI") << " [" << nro << "]";
+      EXPECT_TRUE(taxCodes.insert(nro).second) << nro;
+      if (auto k = known.find(ibge); k != known.end()) {
+        EXPECT_EQ(nro, k->second) << r.str("NOMEMUNI");
+        ++knownFound;
+      }
     }
     EXPECT_EQ(states.size(), 27u);
-    EXPECT_TRUE(saoPaulo);
+    EXPECT_EQ(knownFound, known.size());
   }
 }
 
