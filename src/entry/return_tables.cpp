@@ -6,6 +6,7 @@
 #include <set>
 
 #include "tx/store/catalogue.h"
+#include "tx/store/credentials.h"
 #include "tx/store/layouts.h"
 #include "tx/store/operator.h"
 #include "tx/store/text.h"
@@ -27,6 +28,23 @@ Table* openExclusive(int n) {
     }
     op().pause(500);
   }
+}
+
+// The register records of a return with the site access code and password in their protected
+// form: a value given in clear (an import, a record written before protection) is never stored
+// so. False with `error` when the office's key cannot be had or a value does not fit.
+bool protectedRegister(const ReturnData& r, std::optional<CredentialKey>& key, std::vector<Record>& out,
+                       std::string& error) {
+  out = r.records(9);
+  for (Record& rec : out) {
+    for (const CredentialField* f : {&kAccessCode, &kAccessPassword}) {
+      const std::string stored = trimRight(rec.str(f->field));
+      if (stored.empty() || isProtected(stored)) continue;
+      if (!key) key = CredentialKey::open(storeContext().ARQDEF, true, &error);
+      if (!key || !writeCredential(rec, *f, *key, stored, &error)) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -116,6 +134,19 @@ std::vector<WriteOutcome> writeReturns(const std::vector<ReturnData>& returns) {
   std::map<std::string, size_t> chosen;
   for (size_t i = 0; i < returns.size(); ++i)
     if (outcome[i].error.empty()) chosen[returns[i].cpf] = i;
+  // Credentials are protected before anything is deleted, so a return that cannot be stored
+  // safely keeps its old records.
+  std::map<size_t, std::vector<Record>> registers;
+  std::optional<CredentialKey> key;
+  for (auto it = chosen.begin(); it != chosen.end();) {
+    std::string why;
+    if (protectedRegister(returns[it->second], key, registers[it->second], why)) {
+      ++it;
+    } else {
+      outcome[it->second].error = why;
+      it = chosen.erase(it);
+    }
+  }
 
   for (int n = 1; n <= 21; ++n) {
     if (chosen.empty()) break;
@@ -141,7 +172,7 @@ std::vector<WriteOutcome> writeReturns(const std::vector<ReturnData>& returns) {
       if (!s) op().notice("", {s.message}, Box::Error);
     }
     for (auto& [cpf, i] : chosen) {
-      for (const Record& rec : returns[i].records(n)) {
+      for (const Record& rec : n == 9 ? registers[i] : returns[i].records(n)) {
         Status s = t->tryAppend();
         if (s) s = t->putRecord(rec);
         if (s) s = t->put("CPF", cpf);

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "run_program.h"
+#include "tx/store/credentials.h"
+#include "tx/store/record.h"
 
 namespace {
 
@@ -50,6 +52,53 @@ TEST(Batch, LoadThenDumpGivesTheReturnBack) {
   write(data.path / "again.json", dumped.out);
   ASSERT_EQ(load(data.path / "again.json").status, 0);
   EXPECT_EQ(tx(d).out, dumped.out);
+}
+
+std::string fileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A site password given in clear by an import file is stored protected, comes out of dump
+// protected, and only the office's key gives it back.
+TEST(Batch, CredentialsInAnImportAreStoredProtected) {
+  Folder program, data;
+  write(data.path / "in.json",
+        R"({"format":"tx2022-return/1","CPF":"12345678909","tables":{"IMP09":[)"
+        R"({"NOMECONTR":"ANA","CODACESSO":"CODIGO998877","SENACESSO":"SenhaSecreta1"}]}})");
+  std::vector<std::string> where{"--program-dir", program.path, "--data-dir", data.path};
+  auto with = [&](std::vector<std::string> a) {
+    a.insert(a.end(), where.begin(), where.end());
+    return tx(a);
+  };
+  ASSERT_EQ(with({"load", (data.path / "in.json").string()}).status, 0);
+  // Loading the dump again (the protected form given back) keeps it readable.
+  Outcome dumped = with({"dump", "12345678909"});
+  ASSERT_EQ(dumped.status, 0) << dumped.out;
+  write(data.path / "again.json", dumped.out);
+  ASSERT_EQ(with({"load", (data.path / "again.json").string()}).status, 0);
+
+  std::string table;
+  for (const auto& e : fs::directory_iterator(data.path))
+    if (e.path().filename().string().rfind("IMP09", 0) == 0 && e.path().extension() == ".DBF") table = fileBytes(e.path());
+  ASSERT_FALSE(table.empty());
+  for (const char* secret : {"SenhaSecreta1", "CODIGO998877"}) {
+    EXPECT_EQ(table.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(dumped.out.find(secret), std::string::npos) << secret;
+  }
+
+  std::string why;
+  auto key = tx::CredentialKey::open(program.path, false, &why);
+  ASSERT_TRUE(key) << why;
+  const std::string marker = "\"SENACESSO\":\"";
+  size_t at = dumped.out.find(marker);
+  ASSERT_NE(at, std::string::npos) << dumped.out;
+  at += marker.size();
+  std::string stored = dumped.out.substr(at, dumped.out.find('"', at) - at);
+  EXPECT_TRUE(tx::isProtected(stored)) << stored;
+  auto clear = tx::revealCredential(&*key, tx::kAccessPassword, stored, &why);
+  ASSERT_TRUE(clear) << why;
+  EXPECT_EQ(*clear, "SenhaSecreta1");
 }
 
 TEST(Batch, BadValueIsNamedAndThatReturnIsNotWritten) {
