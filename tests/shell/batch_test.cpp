@@ -23,35 +23,38 @@ Outcome tx(std::vector<std::string> args) {
 
 void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
-TEST(Batch, LoadThenDumpGivesTheReturnBack) {
+// A program folder and a data folder, and tx2022 run on them.
+struct Office {
   Folder program, data;
+  Outcome with(std::vector<std::string> args) const {
+    args.insert(args.end(), {"--program-dir", program.path.string(), "--data-dir", data.path.string()});
+    return tx(args);
+  }
+  // Writes `text` as the data folder's file `name` and gives its path.
+  std::string file(const std::string& name, const std::string& text) const {
+    write(data.path / name, text);
+    return (data.path / name).string();
+  }
+};
+
+TEST(Batch, LoadThenDumpGivesTheReturnBack) {
+  Office o;
   const std::string doc =
       R"({"format":"tx2022-return/1","CPF":"12345678909","tables":{"IMP09":[{"NOMECONTR":"JOSÉ DA SILVA"}],)"
       R"("IMP02":[{"I1_1":"1","I1_2":"EMPRESA LTDA","I1_9":"85000.00"},{"I1_1":"1","I1_9":1234567.89}],)"
       R"("IMP04":[{"I7_0":10,"I7_2":"APARTAMENTO","I7_4":350000.00}]}})";
-  write(data.path / "in.json", doc);
-  std::vector<std::string> where{"--program-dir", program.path, "--data-dir", data.path};
-
-  auto load = [&](const std::string& file) {
-    std::vector<std::string> a{"load", file};
-    a.insert(a.end(), where.begin(), where.end());
-    return tx(a);
-  };
-  Outcome r = load(data.path / "in.json");
+  Outcome r = o.with({"load", o.file("in.json", doc)});
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("OK 12345678909"), std::string::npos) << r.out;
 
-  std::vector<std::string> d{"dump", "12345678909"};
-  d.insert(d.end(), where.begin(), where.end());
-  Outcome dumped = tx(d);
+  Outcome dumped = o.with({"dump", "12345678909"});
   ASSERT_EQ(dumped.status, 0) << dumped.out;
   EXPECT_NE(dumped.out.find("\"NOMECONTR\":\"JOSÉ DA SILVA\""), std::string::npos) << dumped.out;
   EXPECT_NE(dumped.out.find("\"I1_9\":1234567.89"), std::string::npos) << dumped.out;
 
   // Loading the dump replaces the return with itself: the same dump again, no duplicates.
-  write(data.path / "again.json", dumped.out);
-  ASSERT_EQ(load(data.path / "again.json").status, 0);
-  EXPECT_EQ(tx(d).out, dumped.out);
+  ASSERT_EQ(o.with({"load", o.file("again.json", dumped.out)}).status, 0);
+  EXPECT_EQ(o.with({"dump", "12345678909"}).out, dumped.out);
 }
 
 std::string fileBytes(const fs::path& p) {
@@ -62,24 +65,18 @@ std::string fileBytes(const fs::path& p) {
 // A site password given in clear by an import file is stored protected, comes out of dump
 // protected, and only the office's key gives it back.
 TEST(Batch, CredentialsInAnImportAreStoredProtected) {
-  Folder program, data;
-  write(data.path / "in.json",
-        R"({"format":"tx2022-return/1","CPF":"12345678909","tables":{"IMP09":[)"
-        R"({"NOMECONTR":"ANA","CODACESSO":"CODIGO998877","SENACESSO":"SenhaSecreta1"}]}})");
-  std::vector<std::string> where{"--program-dir", program.path, "--data-dir", data.path};
-  auto with = [&](std::vector<std::string> a) {
-    a.insert(a.end(), where.begin(), where.end());
-    return tx(a);
-  };
-  ASSERT_EQ(with({"load", (data.path / "in.json").string()}).status, 0);
+  Office o;
+  const std::string doc =
+      R"({"format":"tx2022-return/1","CPF":"12345678909","tables":{"IMP09":[)"
+      R"({"NOMECONTR":"ANA","CODACESSO":"CODIGO998877","SENACESSO":"SenhaSecreta1"}]}})";
+  ASSERT_EQ(o.with({"load", o.file("in.json", doc)}).status, 0);
   // Loading the dump again (the protected form given back) keeps it readable.
-  Outcome dumped = with({"dump", "12345678909"});
+  Outcome dumped = o.with({"dump", "12345678909"});
   ASSERT_EQ(dumped.status, 0) << dumped.out;
-  write(data.path / "again.json", dumped.out);
-  ASSERT_EQ(with({"load", (data.path / "again.json").string()}).status, 0);
+  ASSERT_EQ(o.with({"load", o.file("again.json", dumped.out)}).status, 0);
 
   std::string table;
-  for (const auto& e : fs::directory_iterator(data.path))
+  for (const auto& e : fs::directory_iterator(o.data.path))
     if (e.path().filename().string().rfind("IMP09", 0) == 0 && e.path().extension() == ".DBF") table = fileBytes(e.path());
   ASSERT_FALSE(table.empty());
   for (const char* secret : {"SenhaSecreta1", "CODIGO998877"}) {
@@ -88,7 +85,7 @@ TEST(Batch, CredentialsInAnImportAreStoredProtected) {
   }
 
   std::string why;
-  auto key = tx::CredentialKey::open(program.path, false, &why);
+  auto key = tx::CredentialKey::open(o.program.path, false, &why);
   ASSERT_TRUE(key) << why;
   const std::string marker = "\"SENACESSO\":\"";
   size_t at = dumped.out.find(marker);
@@ -102,83 +99,57 @@ TEST(Batch, CredentialsInAnImportAreStoredProtected) {
 }
 
 TEST(Batch, BadValueIsNamedAndThatReturnIsNotWritten) {
-  Folder program, data;
-  write(data.path / "in.jsonl",
+  Office o;
+  Outcome r = o.with({"load", o.file("in.jsonl",
         R"({"format":"tx2022-return/1","CPF":"11111111111","tables":{"IMP09":[{"NOMECONTR":"A"}]}})"
         "\n"
         R"({"format":"tx2022-return/1","CPF":"22222222222","tables":{"IMP02":[{"I1_9":"12,50"}]}})"
-        "\n");
-  std::vector<std::string> where{"--program-dir", program.path, "--data-dir", data.path};
-  std::vector<std::string> a{"load", (data.path / "in.jsonl").string()};
-  a.insert(a.end(), where.begin(), where.end());
-  Outcome r = tx(a);
+        "\n")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("OK 11111111111"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("ERRO 22222222222"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("I1_9"), std::string::npos) << r.out;
-
-  std::vector<std::string> d{"dump", "22222222222"};
-  d.insert(d.end(), where.begin(), where.end());
-  EXPECT_EQ(tx(d).status, 1);
+  EXPECT_EQ(o.with({"dump", "22222222222"}).status, 1);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Batch, CalcPrintsTheSummaryAndSaveStoresIt) {
-  Folder program, data;
+  Office o;
   // Wages of 85,000.00 from one employer, nothing else: the simplified discount is capped at
   // 16,754.34 (20% would be 17,000.00); base 68,245.66; tax 68,245.66 x 27.5% - 10,432.32 =
   // 8,335.2365, cut to 8,335.23; eight quotas of 1,041.90.
-  write(data.path / "in.json",
+  ASSERT_EQ(o.with({"load", o.file("in.json",
         R"({"format":"tx2022-return/1","CPF":"52998224725","tables":{"IMP09":[{"NOMECONTR":"ANA"}],)"
-        R"("IMP02":[{"I1_1":"J","I1_11":"S","I1_2":"EMPRESA LTDA","I1_4":"85000.00"}]}})");
-  std::vector<std::string> where{"--program-dir", program.path, "--data-dir", data.path};
-  auto with = [&](std::vector<std::string> a) {
-    a.insert(a.end(), where.begin(), where.end());
-    return tx(a);
-  };
-  ASSERT_EQ(with({"load", (data.path / "in.json").string()}).status, 0);
-  Outcome calc = with({"calc", "52998224725"});
+        R"("IMP02":[{"I1_1":"J","I1_11":"S","I1_2":"EMPRESA LTDA","I1_4":"85000.00"}]}})")}).status, 0);
+  Outcome calc = o.with({"calc", "52998224725"});
   ASSERT_EQ(calc.status, 0) << calc.out;
   for (const char* part : {"\"USAPADRAO\":\"S\"", "\"DESPADRAO\":16754.34", "\"I13_20\":68245.66",
                            "\"IMPPGRE\":8335.23", "\"QTD_QUOTA\":8", "\"I13_37\":1041.90"})
     EXPECT_NE(calc.out.find(part), std::string::npos) << part << " in " << calc.out;
 
   // --all walks the register; --save stores the totals in IMP01, which dump then shows.
-  Outcome all = with({"calc", "--all", "--save"});
+  Outcome all = o.with({"calc", "--all", "--save"});
   ASSERT_EQ(all.status, 0) << all.out;
   EXPECT_EQ(all.out, calc.out);
-  Outcome dumped = with({"dump", "52998224725"});
+  Outcome dumped = o.with({"dump", "52998224725"});
   EXPECT_NE(dumped.out.find("\"I13_21\":8335.23"), std::string::npos) << dumped.out;
 
-  EXPECT_EQ(with({"calc", "11111111111"}).status, 1);  // not in the register
-  EXPECT_EQ(with({"calc"}).status, 1);                 // neither a CPF nor --all
+  EXPECT_EQ(o.with({"calc", "11111111111"}).status, 1);  // not in the register
+  EXPECT_EQ(o.with({"calc"}).status, 1);                 // neither a CPF nor --all
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Batch, OfficeReplacesACodeListFromAFile) {
-  Folder program, data;
-  std::vector<std::string> where{"--program-dir", program.path, "--data-dir", data.path};
-  auto with = [&](std::vector<std::string> a) {
-    a.insert(a.end(), where.begin(), where.end());
-    return tx(a);
-  };
-  write(data.path / "muni.txt",
+  Office o;
+  const std::string list = o.file("muni.txt",
         "# lista completa do escritório\nNOMEMUNI\tUNIFED\tNROMUNI\tCODIBGE\n"
         "CAMPINAS\tSP\t6291\t3509502\nSÃO PAULO\tSP\t7107\t3550308\n");
-  Outcome r = with({"codes", "TABMUNI", (data.path / "muni.txt").string()});
+  Outcome r = o.with({"codes", "TABMUNI", list});
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("TABMUNI: 2 registros"), std::string::npos) << r.out;
 
   // An independent reader sees exactly the file's rows.
   std::string cmd = "/usr/bin/python3 -c \"import dbfread,sys; t=dbfread.DBF(sys.argv[1]);"
                     " print(';'.join(r['NOMEMUNI']+'/'+r['NROMUNI'] for r in t))\" " +
-                    (program.path / "TABMUNI.DBF").string();
+                    (o.program.path / "TABMUNI.DBF").string();
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   char buf[512] = {};
@@ -187,9 +158,8 @@ TEST(Batch, OfficeReplacesACodeListFromAFile) {
   EXPECT_EQ(std::string(buf, n), "CAMPINAS/6291;SÃO PAULO/7107\n");
 
   // A bad line changes nothing; an unknown table is refused.
-  write(data.path / "bad.txt", "NOMEMUNI\tUNIFED\nX\tLONGO\n");
-  EXPECT_EQ(with({"codes", "TABMUNI", (data.path / "bad.txt").string()}).status, 1);
-  EXPECT_EQ(with({"codes", "IMP02", (data.path / "muni.txt").string()}).status, 1);
+  EXPECT_EQ(o.with({"codes", "TABMUNI", o.file("bad.txt", "NOMEMUNI\tUNIFED\nX\tLONGO\n")}).status, 1);
+  EXPECT_EQ(o.with({"codes", "IMP02", list}).status, 1);
 }
 
 }  // namespace
