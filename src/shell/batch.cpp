@@ -32,6 +32,8 @@ std::string currentFolder() {
   return ec ? std::string(".") : p.string();
 }
 
+}  // namespace
+
 // What the computation needs from the program folder: the Selic table and the dollar rate.
 tax::CalcParams calcParams() {
   tax::CalcParams p;
@@ -53,6 +55,8 @@ tax::CalcParams calcParams() {
   }
   return p;
 }
+
+namespace {
 
 std::string calcLine(const std::string& cpf, const tax::CalcResult& r) {
   std::string line = "{\"CPF\":" + exchange::jsonString(cpf);

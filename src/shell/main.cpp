@@ -37,6 +37,17 @@ int main(int argc, char** argv) {
   codes->add_option("TABLE", codesTable, "Tabela (TABMUNI, TAB_MUNI, BANCOS, ...)")->required();
   codes->add_option("FILE", codesFile, "Arquivo de códigos (texto separado por tabulações)")->required();
   common(codes);
+  tx::shell::ExportRequest exportRequest;
+  auto* exportCmd = app.add_subcommand("export", "Transfere declarações para a pasta do programa da Receita");
+  exportCmd->add_option("CPF", exportRequest.cpf, "CPF, 11 dígitos");
+  exportCmd->add_flag("--all", exportRequest.all, "Todas as declarações da pasta, na ordem do cadastro");
+  exportCmd->add_flag("--index", exportRequest.index, "Recupera a lista de declarações (iddeclaracoes.xml)");
+  exportCmd->add_option("--out", exportRequest.out, "Pasta de dados do programa da Receita (senão a do CONFIG)");
+  exportCmd->add_option("--hash-tool", exportRequest.hashTool, "Programa de controle (caminho ou lista JSON)");
+  exportCmd->add_flag("--yes", exportRequest.yes, "Transfere também declarações com problema de caixa ou já entregues");
+  exportCmd->add_option("--status", exportRequest.sentStatus, "Estatus das declarações transferidas (1 a 99)")
+      ->check(CLI::Range(1, 99));
+  common(exportCmd);
   app.require_subcommand(0, 1);
 
   CLI11_PARSE(app, argc, argv);
@@ -45,8 +56,13 @@ int main(int argc, char** argv) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
   }
-  if (*load || *dump || *calc || *codes) {
+  if (*exportCmd && !exportRequest.index && exportRequest.all == !exportRequest.cpf.empty()) {
+    std::cerr << "Informe um CPF ou --all\n";
+    return 1;
+  }
+  if (*load || *dump || *calc || *codes || *exportCmd) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    if (*exportCmd) return tx::shell::batchExport(exportRequest, std::cout, std::cerr);
     if (*load) return tx::shell::batchLoad(loadFile, std::cout, std::cerr);
     if (*codes) return tx::shell::batchCodes(codesTable, codesFile, std::cout, std::cerr);
     if (*calc) return tx::shell::batchCalc(calcCpf, calcAll, calcSave, std::cout, std::cerr);

@@ -4,6 +4,9 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "tx/tax/calc.h"
 
 namespace tx::shell {
 
@@ -31,5 +34,23 @@ int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, st
 // (the full municipality list with the tax authority's codes, say) by those of a file in the
 // code-list format; nothing changes when the file has a bad line.
 int batchCodes(const std::string& table, const std::string& file, std::ostream& out, std::ostream& err);
+
+// The Selic table and the dollar rate of the program folder, for the recomputation.
+tax::CalcParams calcParams();
+
+// What tx2022 export is told on its command line.
+struct ExportRequest {
+  std::string cpf;                      // one return, or
+  bool all = false;                     // every return of the register
+  bool index = false;                   // rebuild the official program's list of returns instead
+  std::optional<std::string> out;       // the official program's data folder (else CONFIG's)
+  std::optional<std::string> hashTool;  // program path or JSON array (else $TX2022_HASH_TOOL, else tx2022-hash)
+  bool yes = false;                     // send returns with a cash problem or already delivered
+  std::optional<int> sentStatus;        // status a sent return takes (else CONFIG's ENV_STAT/OPC_TRAN)
+};
+
+// tx2022 export CPF | --all [--out DIR]: one line per return, "OK CPF path" or "ERRO CPF reason";
+// exit status 1 when any return was not sent. --index rebuilds iddeclaracoes.xml.
+int batchExport(const ExportRequest& request, std::ostream& out, std::ostream& err);
 
 }  // namespace tx::shell
