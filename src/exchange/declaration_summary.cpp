@@ -38,7 +38,9 @@ RefundAccount refundAccount(const Record& reg) {
     }
   } else if (!text.empty()) {
     a.digit = text.substr(text.size() - 1);
-    a.account = trimBlanks(text.substr(0, text.size() - 1));
+    // "12345-6": the hyphen before the check digit is not part of the account.
+    a.account = text.substr(0, text.size() - 1);
+    while (!a.account.empty() && (a.account.back() == ' ' || a.account.back() == '-')) a.account.pop_back();
   }
   return a;
 }

@@ -60,15 +60,32 @@ std::string CONVNRO(Decimal value, NumberForm form) {
 }
 
 std::string plainAscii(std::string_view text) {
-  std::string s = foldToAscii(text);
-  for (auto& c : s)
+  // Printable ASCII stays as it is (the XML writer escapes it); runs of other bytes are folded
+  // by the character-folding table; control characters become blanks.
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = i;
+    while (j < text.size() && static_cast<unsigned char>(text[j]) >= 0x80) ++j;
+    if (j > i) {
+      out += foldToAscii(text.substr(i, j - i));
+      i = j;
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(text[i++]);
+    out += c < 0x20 || c == 0x7F ? ' ' : char(c);
+  }
+  for (auto& c : out)
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = ' ';
-  return s;
+  return out;
 }
 
 std::string CONVCAR(std::string_view text) {
   if (text.empty()) return " ";
-  return plainAscii(trimRight(text));
+  std::string s = foldToAscii(trimRight(text));
+  for (auto& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = ' ';
+  return s;
 }
 
 std::string SEMPONTO(std::string_view text) {

@@ -105,10 +105,11 @@ TEST(BatchExport, WorkedReturnsRoundTripThroughTheDocument) {
     const std::pair<const char*, const char*> lines[] = {
         {"rendPJRecebidoTitular", "I13_01"}, {"totalResultadosTributaveis", "I13_08"}, {"baseCalculo", "I13_20"},
         {"imposto", "I13_21"},           {"impostoDevido", "I13_23"},         {"impostoRestituir", "I13_38"},
-        {"totalImpostoPago", "I13_35"},  {"impostoRetidoFonteTitular", "I13_27"}, {"valorQuota", "I13_37"}};
+        {"totalImpostoPago", "I13_35"},  {"impostoRetidoFonteTitular", "I13_27"}};
     for (const auto& [attribute, summary] : lines)
       EXPECT_EQ(amount(d, c, attribute), calcValue(line, summary)) << cpf << " " << attribute;
     EXPECT_EQ(amount(d, c, "descontoSimplificado"), calcValue(line, "DESPADRAO")) << cpf;
+    EXPECT_EQ(amount(d, c + "/parcelamento", "valorQuota"), calcValue(line, "I13_37")) << cpf;
     EXPECT_EQ(amount(d, "comparativo", "saldoPagarCompleta"), calcValue(line, "I13_36")) << cpf;
     EXPECT_EQ(amount(d, "resumo/outrasInformacoes", "bensDireitosExercicioAtual"), calcValue(line, "I13_40")) << cpf;
     EXPECT_EQ(amount(d, "resumo/outrasInformacoes", "dividasOnusReaisExercicioAtual"), calcValue(line, "I13_42")) << cpf;
@@ -160,7 +161,7 @@ TEST(BatchExport, AFailingHashToolChangesNothing) {
   ASSERT_EQ(o.run({"export", cpf}, true).status, 0);
   const std::string before = bytes(o.doc(cpf)), beforeConf = bytes(o.conf(cpf));
   ASSERT_TRUE(o.run({"dump", cpf}).out.find("DENTREGA") != std::string::npos);
-  for (const std::string tool : {"false", "true", R"(["python3","-c","import sys; sys.exit(2)"])"}) {
+  for (const std::string tool : {"false", "true", R"x(["python3","-c","import sys; sys.exit(2)"])x"}) {
     Outcome again = o.run({"export", cpf, "--hash-tool", tool, "--status", "7"}, true);
     EXPECT_EQ(again.status, 1) << tool;
     EXPECT_EQ(bytes(o.doc(cpf)), before) << tool;
