@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end batch benchmark: generates N returns, loads them into an empty data folder with
-`tx2022 load`, then runs `tx2022 calc --all`, and prints the time of each step.
+`tx2022 load`, then runs `tx2022 calc --all` and `tx2022 export --all` (each return's document
+written, sealed by tx2022-hash and placed), and prints the time of each step.
 
 Usage: bench/batch_bench.py [--returns N] [--binary build-bench/tx2022]
 """
@@ -85,8 +86,17 @@ def main():
         lines = calc.stdout.count("\n")
         if calc.returncode != 0 or lines != args.returns:
             sys.exit("calc --all failed")
+        irpf = os.path.join(work, "irpf")
+        os.makedirs(irpf)
+        export = subprocess.run([args.binary, "export", "--all", "--yes", "--out", irpf, *where], stdout=subprocess.PIPE,
+                                text=True)
+        t3 = time.monotonic()
+        if export.returncode != 0 or export.stdout.count("OK ") != args.returns:
+            print([l for l in export.stdout.splitlines() if not l.startswith("OK ")][:10], export.returncode, file=sys.stderr)
+            sys.exit("export --all failed")
         print(f"load of {args.returns} returns into an empty folder: {t1 - t0:.2f} s")
         print(f"calc --all over {args.returns} returns:             {t2 - t1:.2f} s")
+        print(f"export --all of {args.returns} returns:             {t3 - t2:.2f} s")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
