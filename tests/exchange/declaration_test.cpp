@@ -260,3 +260,46 @@ TEST(Declaration, TheDebitQuestionMarksTheRegister) {
 
 }  // namespace
 }  // namespace tx::exchange::test
+
+namespace tx::exchange::test {
+namespace {
+
+// Income from individuals entered month by month (carnê-leão mode 1): the months, the year
+// totals and who paid each month's work income.
+TEST(Declaration, IncomeFromIndividualsMonthByMonth) {
+  ReturnBuilder b;
+  b.company("40000.00");
+  b.dependant(1, 21, "11144477735");
+  Record& work = b.add(2, {{"I1_1", std::string("F")}, {"I1_11", std::string("S")}, {"I1_2", std::string("CLIENTE")},
+                           {"I1_3", std::string("52998224725")}});
+  ReturnBuilder::set(work, {{"I1_401", D("1000.00")}, {"I1_402", D("2500.00")}, {"I1_4", D("3500.00")}});
+  Record& rent = b.add(2, {{"I1_1", std::string("F")}, {"I1_11", std::string("S")}, {"I1_41", std::string("A")},
+                           {"I1_2", std::string("INQUILINO")}});
+  ReturnBuilder::set(rent, {{"I1_401", D("800.00")}, {"I1_4", D("800.00")}});
+  auto r = build(b);
+  EXPECT_EQ(attr(r->doc, "rendPFTitular", "totalPessoaFisica"), "3.500,00");
+  EXPECT_EQ(attr(r->doc, "rendPFTitular", "totalAlugueis"), "800,00");
+  EXPECT_EQ(attr(r->doc, "rendPFTitular/janeiro", "pessoaFisica"), "1.000,00");
+  EXPECT_EQ(attr(r->doc, "rendPFTitular/janeiro", "alugueis"), "800,00");
+  EXPECT_EQ(attr(r->doc, "rendPFTitular/janeiro", "mes"), "0");
+  // One dependant: 189,59 a month, deducted in the months with income above it.
+  EXPECT_EQ(attr(r->doc, "rendPFTitular/janeiro", "dependentes"), "189,59");
+  EXPECT_EQ(attr(r->doc, "rendPFTitular/marco", "dependentes"), "");
+  EXPECT_EQ(attr(r->doc, "rendPFTitular/fevereiro", "pessoaFisica"), "2.500,00");
+  EXPECT_EQ(attr(r->doc, "rendPFTitular/contasAno/janeiro", "totalRendTrabNaoAssPF"), "1.000,00");
+  pugi::xml_node item = at(r->doc, "rendPFTitular/contasAno/fevereiro/item");
+  ASSERT_TRUE(item);
+  EXPECT_STREQ(item.attribute("valor").value(), "2.500,00");
+  EXPECT_STREQ(item.attribute("cpfTitularPagamento").value(), "529.982.247-25");
+  EXPECT_STREQ(item.attribute("cpfContribuinte").value(), "123.456.789-09");
+  EXPECT_STREQ(item.attribute("dataMesAno").value(), "022022");
+  EXPECT_STREQ(item.attribute("nomeMes").value(), "Fevereiro");
+  EXPECT_STREQ(item.attribute("indTitularEhBeneficiario").value(), "1");
+  EXPECT_FALSE(at(r->doc, "rendPFTitular/contasAno/marco/item"));
+  // No dependant has income from individuals: the fixed empty form.
+  EXPECT_EQ(attr(r->doc, "rendPFDependente", "totalPessoaFisica"), "0,00");
+  EXPECT_FALSE(at(r->doc, "rendPFDependente/item"));
+}
+
+}  // namespace
+}  // namespace tx::exchange::test
