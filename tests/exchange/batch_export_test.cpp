@@ -173,6 +173,26 @@ TEST(BatchExport, AFailingHashToolChangesNothing) {
   EXPECT_NE(o.run({"dump", cpf}).out.find("\"ESTATUS\":7"), std::string::npos);
 }
 
+// The register after a return was placed: the delivery date, and an invalid area code cleared
+// (told on stderr).
+TEST(BatchExport, APlacedReturnUpdatesTheRegister) {
+  Office o;
+  ASSERT_EQ(o.load(R"({"format":"tx2022-return/1","CPF":"12345678909","tables":{)"
+                   R"("IMP09":[{"NOMECONTR":"ANA","DDDTEL":"05","TELEFO":"33334444"}],)"
+                   R"("IMP02":[{"I1_1":"J","I1_11":"S","I1_2":"EMPRESA","I1_3":"11222333000181","I1_4":50000.00}]}})")
+                .status,
+            0);
+  ASSERT_NE(o.run({"dump", "12345678909"}).out.find("\"DDDTEL\":\"05\""), std::string::npos);
+  std::vector<std::string> args = {TX2022_BINARY, "export", "12345678909", "--out", o.irpf.path.string(),
+                                   "--program-dir", o.program.path.string(), "--data-dir", o.data.path.string()};
+  Outcome r = tx::testing::runProgram(args, true);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("12345678909: Confira o número do DDD"), std::string::npos) << r.out;
+  const std::string dumped = o.run({"dump", "12345678909"}).out;
+  EXPECT_EQ(dumped.find("DDDTEL"), std::string::npos) << dumped;
+  EXPECT_NE(dumped.find("DENTREGA"), std::string::npos) << dumped;
+}
+
 TEST(BatchExport, UnknownCpfsAreReportedOneLineEach) {
   Office o;
   ASSERT_EQ(o.load(kReturns).status, 0);
