@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,15 @@ class PtyRun {
       if (!readSome(200) && exited()) return output_.find(text) != std::string::npos;
     }
     return false;
+  }
+
+  // Gives the terminal a new size, as a window that the operator (or the program's request)
+  // resized; the program hears of it.
+  void resize(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &ws);
   }
 
   // Takes the terminal away (what a closed window or a dropped connection does).

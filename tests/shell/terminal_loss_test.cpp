@@ -53,6 +53,19 @@ TEST_P(HangUp, EndsTheProgramAndFreesTheTerminalNumber) {
 INSTANTIATE_TEST_SUITE_P(SignalIgnoredOrNot, HangUp, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "HangUpIgnored" : "HangUpSignalled"; });
 
+TEST_F(TerminalLoss, ASmallWindowIsAskedToGrowAndTheScreenFollowsWhenItDoes) {
+  PtyRun run;
+  ASSERT_TRUE(run.start({TX2022_BINARY, "7"}, root, env(), false, 24, 80));
+  // The xterm window-size request for the full picture, then the message while nothing changes.
+  ASSERT_TRUE(run.waitFor("\x1b[8;27;80t")) << run.output();
+  ASSERT_TRUE(run.waitFor("pelo menos 25 linhas e 80 colunas")) << run.output();
+  run.resize(27, 80);  // the terminal did as asked
+  ASSERT_TRUE(run.waitFor(kMenuUp)) << run.output();
+  run.closeTerminal();
+  ASSERT_TRUE(run.ended());
+  EXPECT_EQ(run.status(), screen::kHangUpStatus);
+}
+
 TEST_F(TerminalLoss, TerminalNumbersOutsideZeroToNinetyNineAreRefused) {
   struct Case {
     std::vector<std::string> argv;
