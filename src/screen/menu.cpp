@@ -192,7 +192,7 @@ void LMenu::open(int top) {
   auto closeAll = [&]() {
     while (!drops.empty()) closeDrop();
   };
-  // A drop-down under the bar, or a sub-menu beside the item `from` of the drop-down `parent`:
+  // A drop-down under the bar, or a sub-menu beside the chosen item of the drop-down `parent`:
   // on its right when it fits, else on its left, else over the parent's other rows with the
   // chosen item left in sight.
   auto openDrop = [&](LMenuItem* m, int row, int col, const Drop* parent = nullptr) {

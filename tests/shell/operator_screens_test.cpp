@@ -40,7 +40,10 @@ TEST_F(OperatorScreens, EscInAOneFieldPromptCancelsTheCommand) {
     std::vector<Event> keys;
   } cases[] = {
       {"64,1 status to send", 64, 1, {Event(key::Home), Event('2'), Event(key::Esc)}},
-      {"66 status after sending", 66, 0, {Event('S'), Event(key::Home), Event('4'), Event(key::Esc)}},
+      {"66 status after sending",
+       66,
+       0,
+       {Event('S'), Event(key::Home), Event('4'), Event(key::Esc)}},
       {"47 copies", 47, 1, {Event(key::Home), Event('5'), Event(key::Esc)}},
       {"54 lines per page", 54, 0, {Event(key::Home), Event('4'), Event('5'), Event(key::Esc)}},
   };
@@ -102,7 +105,8 @@ TEST_F(OperatorScreens, TheStatusLineFitsTheWidthShorteningTheFolderInTheMiddle)
   for (const Case& c : cases) {
     s.ROTADOANO = c.folder;
     std::string line = mainStatusLine();
-    EXPECT_EQ(line, "Terminal 07   Pasta " + c.shown + "   F10 menu   Alt+I Declaração   Alt+T Termina");
+    EXPECT_EQ(line,
+              "Terminal 07   Pasta " + c.shown + "   F10 menu   Alt+I Declaração   Alt+T Termina");
     EXPECT_LE(screen::toU32(line).size(), size_t(screen::kCols));
   }
 }
@@ -187,7 +191,8 @@ class MainMenu : public OperatorScreens {
 
 TEST_F(MainMenu, ALetterTwoItemsShareMovesBetweenThemAndEnterRuns) {
   // Declaração: I is Internet and Importação.
-  open(U'D', {Event('i'), Event('I'), Event('i'), Event('i'), Event(key::Enter), Event(key::Enter)});
+  open(U'D',
+       {Event('i'), Event('I'), Event('i'), Event('i'), Event(key::Enter), Event(key::Enter)});
   ASSERT_GE(drv.shots.size(), 6u);
   EXPECT_TRUE(chosen(drv.shots[1], "Internet"));
   EXPECT_FALSE(shows(drv.shots[1], "Acesso ao E-cac"));  // moving does not open the sub-menu

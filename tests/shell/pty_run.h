@@ -33,8 +33,9 @@ class PtyRun {
   // Starts argv in `cwd` on a new terminal of rows x cols; `env` holds "NAME=value" assignments
   // and "-u NAME" removals; with ignoreHangUp the program starts with the hang-up signal
   // ignored, as nohup and some remote launchers leave it.
-  bool start(const std::vector<std::string>& argv, const std::string& cwd, const std::vector<std::string>& env,
-             bool ignoreHangUp = false, int rows = 27, int cols = 80) {
+  bool start(const std::vector<std::string>& argv, const std::string& cwd,
+             const std::vector<std::string>& env, bool ignoreHangUp = false, int rows = 27,
+             int cols = 80) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);

@@ -22,7 +22,8 @@ class TerminalLoss : public ::testing::Test {
     fs::remove_all(root, ec);
   }
   std::vector<std::string> env(const std::string& term = "xterm-256color") const {
-    return {"XDG_DATA_HOME=" + xdg, "HOME=" + root, "TERM=" + term, "-u TERMINAL", "-u DTX2022", "-u TX_DATA_DIR"};
+    return {"XDG_DATA_HOME=" + xdg, "HOME=" + root, "TERM=" + term,
+            "-u TERMINAL",          "-u DTX2022",   "-u TX_DATA_DIR"};
   }
   std::string root, xdg, prog;
 };
@@ -41,7 +42,8 @@ TEST_P(HangUp, EndsTheProgramAndFreesTheTerminalNumber) {
     // The second round would say "em uso" if the first program had stayed behind.
     EXPECT_EQ(run.output().find("em uso"), std::string::npos);
     run.closeTerminal();
-    ASSERT_TRUE(run.ended()) << "still running after its terminal went away (round " << round << ")";
+    ASSERT_TRUE(run.ended()) << "still running after its terminal went away (round " << round
+                             << ")";
     EXPECT_FALSE(run.killedBySignal());
     EXPECT_EQ(run.status(), screen::kHangUpStatus);
     EXPECT_NE(kill(run.pid(), 0), 0);  // reaped: nothing of it is left
@@ -51,7 +53,9 @@ TEST_P(HangUp, EndsTheProgramAndFreesTheTerminalNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SignalIgnoredOrNot, HangUp, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "HangUpIgnored" : "HangUpSignalled"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "HangUpIgnored" : "HangUpSignalled";
+                         });
 
 TEST_F(TerminalLoss, ASmallWindowIsAskedToGrowAndTheScreenFollowsWhenItDoes) {
   PtyRun run;
@@ -100,7 +104,8 @@ TEST_F(TerminalLoss, TerminalsThatCannotPlaceTheCursorAreRefused) {
     ASSERT_TRUE(run.start({TX2022_BINARY, "7"}, root, env(term)));
     ASSERT_TRUE(run.ended()) << term;
     EXPECT_EQ(run.status(), 1) << term;
-    EXPECT_NE(run.output().find(std::string("o terminal \"") + term + "\" não é conhecido"), std::string::npos)
+    EXPECT_NE(run.output().find(std::string("o terminal \"") + term + "\" não é conhecido"),
+              std::string::npos)
         << run.output();
   }
   EXPECT_FALSE(fs::exists(prog));
