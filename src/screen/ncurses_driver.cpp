@@ -163,7 +163,12 @@ class NcursesDriver : public Driver {
       wint_t ch;
       int rc = wget_wch(stdscr, &ch);
       if (rc == ERR) {
-        if (terminalGone()) hangUp();
+        if (terminalGone()) {
+          // A look in the middle of work (a lock wait asking whether Esc was pressed) gets Esc,
+          // so the work stops cleanly; the next wait for a key ends the program.
+          if (timeoutMs == 0) return Event(key::Esc);
+          hangUp();
+        }
         return std::nullopt;
       }
       std::optional<Event> e = rc == KEY_CODE_YES ? functionKey(int(ch)) : charKey(ch);
