@@ -9,8 +9,8 @@ namespace tx::exchange {
 namespace detail {
 
 bool MonthlyIncome::any() const {
-  for (const Column* c : {&work, &rents, &other, &socialSecurity, &abroad, &cashBook, &leaoDue, &paid, &dependants,
-                          &alimony})
+  for (const Column* c : {&work, &rents, &other, &socialSecurity, &abroad, &cashBook, &leaoDue,
+                          &paid, &dependants, &alimony})
     if ((*c)[13] > Decimal()) return true;
   return false;
 }
@@ -26,8 +26,10 @@ void IDENTIF(Element e, const Sheet& s) {
   std::string result = "IAR";
   if (s.I13(38).isZero()) result = s.I13(36).isZero() ? "SSI" : "IAP";
   std::string kind = "A";
-  if (s.tot.str("DECFINAL") == "S") kind = "E";
-  else if (s.tot.str("DECSAIDA") == "S") kind = "S";
+  if (s.tot.str("DECFINAL") == "S")
+    kind = "E";
+  else if (s.tot.str("DECSAIDA") == "S")
+    kind = "S";
   e.L("cpf", s.CCPF)
       .L("dataUltimoAcesso", s.dateTime)
       .L("declaracaoRetificadora", r.str("RETIFICA") == "S" ? "1" : "0")
@@ -61,8 +63,8 @@ void prepare(Sheet& s) {
   for (const Record& p : s.data.records(3)) {
     int code = intOf(p.num("CODIDEPEN"));
     if (code == 100) continue;
-    s.MATDEP.push_back({intOf(p.num("NRODEPEN")), trimRight(p.str("NOMEDEPEN")), trimRight(p.str("CPFDEPEN")),
-                        trimRight(p.str("NITDEPEN")), code});
+    s.MATDEP.push_back({intOf(p.num("NRODEPEN")), trimRight(p.str("NOMEDEPEN")),
+                        trimRight(p.str("CPFDEPEN")), trimRight(p.str("NITDEPEN")), code});
     if (code < 97) ++s.NQT_DEPEND;
   }
   for (const Record& r : s.data.records(2)) {
@@ -129,7 +131,8 @@ Declaration GERAR(const DeclarationInput& in) {
   writeSummary(classe, s);
   writeVariableIncome(classe, s);
   if (!writeRural(classe, s) || !writeCapitalGains(classe, s)) {
-    if (out.error.empty()) out.error = "Os dados não foram transferidos para o programa da receita!";
+    if (out.error.empty())
+      out.error = "Os dados não foram transferidos para o programa da receita!";
     return out;
   }
   IDENTIF(classe.child("copiaIdentificador"), s);

@@ -29,7 +29,8 @@ void FAZ_ACUMULADO(Element parent, Sheet& s, int which) {
     k.over65 += r->num("I1_17");
     if (!adj) k.due += r->num("I1_20");
   }
-  if (exclusive.due > Decimal()) s.notice({"Confira no Rendimento Recebido Acumulado", "o valor do imposto devido no RRA"});
+  if (exclusive.due > Decimal())
+    s.notice({"Confira no Rendimento Recebido Acumulado", "o valor do imposto devido no RRA"});
 
   Element c = parent.child(which == 1 ? "colecaoRendAcmTitular" : "colecaoRendAcmDependente");
   c.L("tipoItens", "serpro.ppgd.irpf.rendacm.RendAcmTitular")
@@ -64,7 +65,8 @@ void FAZ_ACUMULADO(Element parent, Sheet& s, int which) {
         .A("rendRecebidosInformado", r->num("I1_4"))
         .A("valorJuros", r->num("I1_9"));
     Element box = i.child("pensaoAlimenticiaQuadroAuxiliar");
-    box.L("tipoItens", "serpro.ppgd.irpf.rendpf.ItemQuadroPensaoAlimenticia").A("totais", r->num("I1_12"));
+    box.L("tipoItens", "serpro.ppgd.irpf.rendpf.ItemQuadroPensaoAlimenticia")
+        .A("totais", r->num("I1_12"));
     if (r->num("I1_12") <= Decimal()) continue;
     std::string recipient, who = trimBlanks(r->str("I1_22"));
     for (const Record& p : s.data.records(3))

@@ -16,14 +16,26 @@ void zeroTotals(Element e, std::initializer_list<const char*> names) {
 
 }  // namespace
 
-bool writeCapitalGains(Element classe, Sheet& /*s*/) {
+bool writeCapitalGains(Element classe, Sheet& s) {
+  for (const Record& r : s.data.records(7))
+    if (intOf(r.num("TIPO_BEM")) != 4) {
+      s.notice({"Os ganhos de capital não são transferidos nesta versão:", "preencha-os no programa da Receita"});
+      break;
+    }
   Element g = classe.child("gcap");
   g.child("ids").L("tipoItens", "serpro.ppgd.irpf.gcap.IdDemonstrativoGCAP");
-  const auto twelve = {"totalImpostoDevidoAnoAtual", "totalImpostoDiferidoAnosAnteriores",
-                       "totalImpostoDiferidoAnosPosteriores", "totalImpostoPagoBrasil", "totalImpostoPagoExterior",
-                       "totalImpostoReferenteAlienacaoAnoAtual", "totalImpostoTotal",
-                       "totalRendIsentosNaoTributaveisBrasil", "totalRendIsentosNaoTributaveisExterior",
-                       "totalRendSujeitosTributacaoBrasil", "totalRendSujeitosTributacaoExterior", "totalValorIRF"};
+  const auto twelve = {"totalImpostoDevidoAnoAtual",
+                       "totalImpostoDiferidoAnosAnteriores",
+                       "totalImpostoDiferidoAnosPosteriores",
+                       "totalImpostoPagoBrasil",
+                       "totalImpostoPagoExterior",
+                       "totalImpostoReferenteAlienacaoAnoAtual",
+                       "totalImpostoTotal",
+                       "totalRendIsentosNaoTributaveisBrasil",
+                       "totalRendIsentosNaoTributaveisExterior",
+                       "totalRendSujeitosTributacaoBrasil",
+                       "totalRendSujeitosTributacaoExterior",
+                       "totalValorIRF"};
   Element im = g.child("bensImoveis");
   im.L("tipoItens", "serpro.ppgd.irpf.gcap.alienacao.AlienacaoBemImovel");
   zeroTotals(im, twelve);
@@ -32,10 +44,11 @@ bool writeCapitalGains(Element classe, Sheet& /*s*/) {
   zeroTotals(mo, twelve);
   Element ps = g.child("pSocietarias");
   ps.L("tipoItens", "serpro.ppgd.irpf.gcap.alienacao.AlienacaoParticipacaoSocietaria");
-  zeroTotals(ps, {"totalImpostoDevidoAnoAtual", "totalImpostoDiferidoAnosAnteriores",
-                  "totalImpostoDiferidoAnosPosteriores", "totalImpostoPago", "totalImpostoReferenteAlienacaoAnoAtual",
-                  "totalImpostoTotal", "totalRendIsentosNaoTributaveis", "totalRendSujeitosTributacao",
-                  "totalValorIRF"});
+  zeroTotals(ps,
+             {"totalImpostoDevidoAnoAtual", "totalImpostoDiferidoAnosAnteriores",
+              "totalImpostoDiferidoAnosPosteriores", "totalImpostoPago",
+              "totalImpostoReferenteAlienacaoAnoAtual", "totalImpostoTotal",
+              "totalRendIsentosNaoTributaveis", "totalRendSujeitosTributacao", "totalValorIRF"});
   g.child("especie")
       .L("aliquotaMedia", "0,000000")
       .L("cpf", kNoCpf)
@@ -45,13 +58,15 @@ bool writeCapitalGains(Element classe, Sheet& /*s*/) {
       .L("impostoDevido", kZero)
       .L("tipoItens", "serpro.ppgd.irpf.gcap.especie.MoedaAlienada");
   g.child("consolidacoesBrasil").L("tipoItens", "serpro.ppgd.irpf.gcap.consolidacao.Consolidacao");
-  g.child("consolidacoesExterior").L("tipoItens", "serpro.ppgd.irpf.gcap.consolidacao.Consolidacao");
+  g.child("consolidacoesExterior")
+      .L("tipoItens", "serpro.ppgd.irpf.gcap.consolidacao.Consolidacao");
   for (const char* name : {"consolidacaoGeralBrasil", "consolidacaoGeralExterior"}) {
     Element c = g.child(name);
     c.L("cpf", kNoCpf).L("dataFimPermanencia", kNoDate).L("dataInicioPermanencia", kNoDate);
-    zeroTotals(c, {"impostoDevidoAnoAtual", "impostoDiferidoAnosAnteriores", "impostoDiferidoAnosPosteriores",
-                   "impostoReferenteAlienacaoAnoAtual", "impostoTotal", "totalImpostoPago",
-                   "totalRendIsentosNaoTributaveis", "totalRendSujeitosTributacao"});
+    zeroTotals(
+        c, {"impostoDevidoAnoAtual", "impostoDiferidoAnosAnteriores",
+            "impostoDiferidoAnosPosteriores", "impostoReferenteAlienacaoAnoAtual", "impostoTotal",
+            "totalImpostoPago", "totalRendIsentosNaoTributaveis", "totalRendSujeitosTributacao"});
   }
   g.child("consolidacaoGeralEspecie")
       .L("ganhoCapitalTotal", kZero)

@@ -19,11 +19,17 @@ void companyCollection(Element parent, Sheet& s, bool titular) {
   for (const Record& r : s.data.records(2)) {
     if (r.str("I1_1") != (titular ? "J" : "D") || r.num("I1_18") > Decimal()) continue;
     if (trimBlanks(r.str("I1_2")).empty() && trimBlanks(r.str("I1_3")).empty()) continue;
-    if (r.num("I1_4").isZero() && r.num("I1_5").isZero() && r.num("I1_6").isZero() && r.num("I1_7").isZero()) continue;
+    if (r.num("I1_4").isZero() && r.num("I1_5").isZero() && r.num("I1_6").isZero() &&
+        r.num("I1_7").isZero())
+      continue;
     Element i = c.child("item");
-    i.A("IRRFDecimoTerceiro", r.num("I1_39")).S("NIFontePagadora", r.str("I1_3")).A("contribuicaoPrevOficial", r.num("I1_6"));
-    if (titular) i.D("dataComunicacaoSaida", r.date("DT_LC"));
-    else i.C("cpfDependente", r.str("I1_8"));
+    i.A("IRRFDecimoTerceiro", r.num("I1_39"))
+        .S("NIFontePagadora", r.str("I1_3"))
+        .A("contribuicaoPrevOficial", r.num("I1_6"));
+    if (titular)
+      i.D("dataComunicacaoSaida", r.date("DT_LC"));
+    else
+      i.C("cpfDependente", r.str("I1_8"));
     i.A("decimoTerceiro", r.num("I1_7"))
         .A("impostoRetidoFonte", r.num("I1_5"))
         .T("nomeFontePagadora", r.str("I1_2"))
@@ -40,17 +46,21 @@ void suspendedCollection(Element parent, Sheet& s, bool titular) {
     suspended += r.num("I1_19");
   }
   if (!titular) s.judicialDepositsDependants = deposits;
-  Element c = parent.child(titular ? "colecaoRendPJComExigibilidadeTitular" : "colecaoRendPJComExigibilidadeDependente");
+  Element c = parent.child(titular ? "colecaoRendPJComExigibilidadeTitular"
+                                   : "colecaoRendPJComExigibilidadeDependente");
   c.L("tipoItens", "serpro.ppgd.irpf.rendpjexigibilidade.RendPJComExigibilidadeTitular")
       .A("totaisDepositoJudicial", deposits)
       .A("totaisRendPJExigSuspensa", suspended);
   if (deposits <= Decimal() && suspended <= Decimal()) return;
   for (const Record& r : s.data.records(2)) {
-    if (r.str("I1_1") != kind || (r.num("I1_19") <= Decimal() && r.num("I1_20") <= Decimal())) continue;
+    if (r.str("I1_1") != kind || (r.num("I1_19") <= Decimal() && r.num("I1_20") <= Decimal()))
+      continue;
     Element i = c.child("item");
     i.S("NIFontePagadora", r.str("I1_3"));
     if (!titular) i.C("cpfDependente", r.str("I1_8"));
-    i.A("depositoJudicial", r.num("I1_20")).T("nomeFontePagadora", r.str("I1_2")).A("rendExigSuspensa", r.num("I1_19"));
+    i.A("depositoJudicial", r.num("I1_20"))
+        .T("nomeFontePagadora", r.str("I1_2"))
+        .A("rendExigSuspensa", r.num("I1_19"));
   }
 }
 

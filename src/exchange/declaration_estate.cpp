@@ -16,8 +16,10 @@ void division(Element parent, const Sheet& s, const char* element, Block kind) {
   const bool filled = kind == Block::Filled, named = kind != Block::Blank;
   Element e = parent.child(element);
   e.L("conjugeMeeiro", filled && t.str("MEEIRO") == "S" ? "1" : "0");
-  if (named) e.S("cpfInventariante", t.str(f("CPFINVENT")));
-  else e.L("cpfInventariante", x.empty() ? " " : cpfMask(""));
+  if (named)
+    e.S("cpfInventariante", t.str(f("CPFINVENT")));
+  else
+    e.L("cpfInventariante", x.empty() ? " " : cpfMask(""));
   e.L("inventarioConjunto", filled && t.str("INVCONJ") == "S" ? "1" : "0")
       .L("morteAmbosConjuges", filled && t.str("MORTE2") == "S" ? "1" : "0")
       .L("nomeConjugeCompanheiro", "")
@@ -33,8 +35,12 @@ void division(Element parent, const Sheet& s, const char* element, Block kind) {
         .S("numProcessoJudicial", t.str(f("NROPROCES")))
         .S("uf", t.str(f("UFPROCES")));
   } else {
-    court.L("comarca", "").D("dtDecisaoJud", Date()).D("dtTransito", Date()).L("idVaraCivil", "")
-        .L("numProcessoJudicial", "").L("uf", "");
+    court.L("comarca", "")
+        .D("dtDecisaoJud", Date())
+        .D("dtTransito", Date())
+        .L("idVaraCivil", "")
+        .L("numProcessoJudicial", "")
+        .L("uf", "");
   }
   Element deed = e.child("escrituracaoPublica");
   if (filled && !judicial) {
@@ -46,8 +52,13 @@ void division(Element parent, const Sheet& s, const char* element, Block kind) {
         .T("nome", t.str(f("NOMECARTO")).substr(0, 60))
         .S("uf", t.str(f("UFPROCES")));
   } else {
-    deed.L("cnpjCartorio", "").D("dataLavratura", Date()).L("folhas", "").L("livro", "").L("municipio", "")
-        .L("nome", "").L("uf", "");
+    deed.L("cnpjCartorio", "")
+        .D("dataLavratura", Date())
+        .L("folhas", "")
+        .L("livro", "")
+        .L("municipio", "")
+        .L("nome", "")
+        .L("uf", "");
   }
 }
 
@@ -67,16 +78,23 @@ void writeEstate(Element classe, Sheet& s) {
       .L("indicadorFinalEspolio", finalIndicator)
       .L("indicadorSobrepartilha", "0")
       .T("nomeInventariante", inventory ? t.str("NOMINVENT") : "");
-  const bool known = !trimBlanks(t.str("CPFINVENT")).empty() || !trimBlanks(t.str("CPFINVENT2")).empty();
+  const bool known =
+      !trimBlanks(t.str("CPFINVENT")).empty() || !trimBlanks(t.str("CPFINVENT2")).empty();
   Block first = Block::Blank, second = Block::Blank;
   if (known && finalReturn) {
-    if (sobre == "N") first = Block::Filled;
-    else if (sobre == "S" && pes == "N") second = Block::Filled;
-    else if (sobre == "S" && pes == "S") first = second = Block::Filled;
-    else first = second = Block::None;
+    if (sobre == "N")
+      first = Block::Filled;
+    else if (sobre == "S" && pes == "N")
+      second = Block::Filled;
+    else if (sobre == "S" && pes == "S")
+      first = second = Block::Filled;
+    else
+      first = second = Block::None;
   } else if (known) {
-    if (sobre == "N") first = Block::PersonOnly;
-    else second = Block::PersonOnly;
+    if (sobre == "N")
+      first = Block::PersonOnly;
+    else
+      second = Block::PersonOnly;
   }
   division(e, s, "partilha", first);
   division(e, s, "sobrepartilha", second);

@@ -25,28 +25,47 @@ void ENCHEQUADRO(Element box, const Sheet& s, const char* field, int layout) {
     Element i = box.child("item");
     switch (layout) {
       case 1:
-        i.S("cnpjEmpresa", r.str("I1_3")).L("cpfBeneficiario", beneficiary).T("nomeFonte", r.str("I1_2"))
-            .L("tipoBeneficiario", type).A("valor", r.num(field))
+        i.S("cnpjEmpresa", r.str("I1_3"))
+            .L("cpfBeneficiario", beneficiary)
+            .T("nomeFonte", r.str("I1_2"))
+            .L("tipoBeneficiario", type)
+            .A("valor", r.num(field))
             .A("valor13Salario", std::string_view(field) == "I1_17" ? r.num("I1_43") : Decimal());
         break;
       case 2:
-        i.L("cpfBeneficiario", beneficiary).S("niDoadorEspolio", r.str("I1_3")).T("nomeDoadorEspolio", r.str("I1_2"))
-            .L("tipoBeneficiario", type).A("valor", r.num(field)).A("valor13Salario", Decimal());
+        i.L("cpfBeneficiario", beneficiary)
+            .S("niDoadorEspolio", r.str("I1_3"))
+            .T("nomeDoadorEspolio", r.str("I1_2"))
+            .L("tipoBeneficiario", type)
+            .A("valor", r.num(field))
+            .A("valor13Salario", Decimal());
         break;
       case 4:
-        i.L("cpfBeneficiario", beneficiary).L("tipoBeneficiario", type).A("valor", r.num(field))
+        i.L("cpfBeneficiario", beneficiary)
+            .L("tipoBeneficiario", type)
+            .A("valor", r.num(field))
             .A("valor13Salario", Decimal());
         break;
       case 5:
-        i.S("cnpjEmpresa", r.str("I1_3")).L("cpfBeneficiario", beneficiary).T("descricaoRendimento", r.str("I1_35"))
-            .T("nomeFonte", r.str("I1_2")).L("tipoBeneficiario", type).A("valor", r.num(field))
+        i.S("cnpjEmpresa", r.str("I1_3"))
+            .L("cpfBeneficiario", beneficiary)
+            .T("descricaoRendimento", r.str("I1_35"))
+            .T("nomeFonte", r.str("I1_2"))
+            .L("tipoBeneficiario", type)
+            .A("valor", r.num(field))
             .A("valor13Salario", r.num("I1_43"));
         break;
       case 6:
-        i.L("cpfBeneficiario", beneficiary).S("niEmpresa", r.str("I1_3")).T("nomeFonte", r.str("I1_2"))
-            .L("tipoBeneficiario", type).A("valor", r.num("I1_18")).A("valor13Salario", r.num("I1_7"))
-            .A("valorIRRF", r.num("I1_5")).A("valorIRRF13Salario", r.num("I1_39"))
-            .A("valorPrevidenciaOficial", r.num("I1_6")).A("valorTotal", r.num("I1_18") + r.num("I1_7"));
+        i.L("cpfBeneficiario", beneficiary)
+            .S("niEmpresa", r.str("I1_3"))
+            .T("nomeFonte", r.str("I1_2"))
+            .L("tipoBeneficiario", type)
+            .A("valor", r.num("I1_18"))
+            .A("valor13Salario", r.num("I1_7"))
+            .A("valorIRRF", r.num("I1_5"))
+            .A("valorIRRF13Salario", r.num("I1_39"))
+            .A("valorPrevidenciaOficial", r.num("I1_6"))
+            .A("valorTotal", r.num("I1_18") + r.num("I1_7"));
         break;
     }
   }
@@ -129,13 +148,15 @@ void writeExemptAndExclusive(Element classe, Sheet& s) {
   auto after = std::vector<Box>{
       {"poupancaQuadroAuxiliar", kDetailed, s.I3(8), "I1_37", 1},
       {"rendSocioQuadroAuxiliar", kDetailed, s.I3(9), "I1_16", 1},
-      {"transferenciasQuadroAuxiliar", "serpro.ppgd.irpf.ItemQuadroTransferenciaPatrimonial", s.I3(10), "I1_23", 2},
+      {"transferenciasQuadroAuxiliar", "serpro.ppgd.irpf.ItemQuadroTransferenciaPatrimonial",
+       s.I3(10), "I1_23", 2},
       {"impostoRendasAnterioresCompensadoJudicialmenteQuadroAuxiliar", kNoId, s.I3(12), "I1_31", 1},
       {"rendAssalariadoMoedaEstrangeiraQuadroAuxiliar", kDetailed, s.I3(13), "I1_13", 1},
       {"incorporacaoReservaCapitalQuadroAuxiliar", kDetailed, s.I3(14), "I1_14", 1},
       {"medicosResidentesQuadroAuxiliar", kDetailed, s.I3(15), "I1_24", 1},
       {"voluntariosCopaQuadroAuxiliar", kDetailed, s.I3(16), "I1_25", 1},
-      {"meacaoDissolucaoQuadroAuxiliar", "serpro.ppgd.irpf.ItemQuadroMeacaoDissolucao", s.I3(17), "I1_26", 4},
+      {"meacaoDissolucaoQuadroAuxiliar", "serpro.ppgd.irpf.ItemQuadroMeacaoDissolucao", s.I3(17),
+       "I1_26", 4},
       {"ganhosLiquidosAcoesQuadroAuxiliar", kGains, s.I3(18), "I1_27", 4},
       {"ganhosCapitalOuroQuadroAuxiliar", kGains, s.I3(19), "I1_28", 4},
       {"outrosQuadroAuxiliar", kOther, s.I3(24), "I1_9", 5},

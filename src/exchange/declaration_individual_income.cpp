@@ -10,10 +10,14 @@ namespace {
 
 using tax::monthFieldName;
 
-int mode(const Sheet& s) { return intOf(s.tot.num("CAL_AUTO")); }
+int mode(const Sheet& s) {
+  return intOf(s.tot.num("CAL_AUTO"));
+}
 
 // The month's dependants deduction: NQT_DEPEND x the monthly deduction of one dependant.
-Decimal dependantsDeduction(const Sheet& s) { return Decimal(s.NQT_DEPEND) * s.in.edition->dependantMonth; }
+Decimal dependantsDeduction(const Sheet& s) {
+  return Decimal(s.NQT_DEPEND) * s.in.edition->dependantMonth;
+}
 
 // Which people the income records and grids belong to: the titular, one dependant, or all
 // dependants together.
@@ -34,7 +38,8 @@ struct Who {
 };
 
 // The work / rents / other column of an income record of kind "F".
-MonthlyIncome::Column& individualColumn(MonthlyIncome& m, const Record& r, const std::string& tipoPf) {
+MonthlyIncome::Column& individualColumn(MonthlyIncome& m, const Record& r,
+                                        const std::string& tipoPf) {
   std::string k = trimBlanks(r.str("I1_41"));
   if (k.empty()) k = trimBlanks(r.str("I1_3")).empty() ? tipoPf : "T";
   if (k == "A") return m.rents;
@@ -52,10 +57,14 @@ MonthlyIncome BUSRENDPF(const Sheet& s, const Who& who) {
       if (!who.incomeRecord(r)) continue;
       std::string kind = r.str("I1_1");
       MonthlyIncome::Column* col = nullptr;
-      if (kind == "P") col = &m.socialSecurity;
-      else if (kind == "E") col = &m.abroad;
-      else if (kind == "L") col = &m.cashBook;
-      else if (kind == "F") col = &individualColumn(m, r, tipoPf);
+      if (kind == "P")
+        col = &m.socialSecurity;
+      else if (kind == "E")
+        col = &m.abroad;
+      else if (kind == "L")
+        col = &m.cashBook;
+      else if (kind == "F")
+        col = &individualColumn(m, r, tipoPf);
       if (!col) continue;
       if (md == 1 || kind == "P" || kind == "E") {
         for (int mo = 1; mo <= 12; ++mo) (*col)[mo] += r.num(monthFieldName("I1_4", mo));
@@ -90,8 +99,8 @@ MonthlyIncome BUSRENDPF(const Sheet& s, const Who& who) {
       for (int mo = 1; mo <= 12; ++mo) m.alimony[mo] += p.num(monthFieldName("I6_4", mo));
     }
   }
-  for (MonthlyIncome::Column* c : {&m.work, &m.rents, &m.other, &m.socialSecurity, &m.abroad, &m.cashBook, &m.leaoDue,
-                                   &m.paid, &m.dependants, &m.alimony}) {
+  for (MonthlyIncome::Column* c : {&m.work, &m.rents, &m.other, &m.socialSecurity, &m.abroad,
+                                   &m.cashBook, &m.leaoDue, &m.paid, &m.dependants, &m.alimony}) {
     (*c)[13] = Decimal();
     for (int mo = 1; mo <= 12; ++mo) (*c)[13] += (*c)[mo];
   }
@@ -130,16 +139,20 @@ void months(Element parent, const Sheet& s, const MonthlyIncome& m, bool titular
 }
 
 // PEGA_CLIENTES: who paid the work income of each month.
-void contasAno(Element parent, const Sheet& s, const Who& who, const std::string& personCpf, const MonthlyIncome& m) {
+void contasAno(Element parent, const Sheet& s, const Who& who, const std::string& personCpf,
+               const MonthlyIncome& m) {
   Element block = parent.child("contasAno");
   const int md = mode(s);
   const std::string exercise = std::to_string(s.in.edition->exercise);
   for (int mo = 1; mo <= 12; ++mo) {
     Element month = block.child(monthElement(mo));
-    month.I("nomeMes", Decimal(mo)).L("tipoItens", "serpro.ppgd.irpf.rendpf.Conta").A("totalRendTrabNaoAssPF", m.work[mo]);
+    month.I("nomeMes", Decimal(mo))
+        .L("tipoItens", "serpro.ppgd.irpf.rendpf.Conta")
+        .A("totalRendTrabNaoAssPF", m.work[mo]);
     if (m.work[mo] <= Decimal()) continue;
     std::string mm = (mo < 10 ? "0" : "") + std::to_string(mo);
-    auto item = [&](std::string_view beneficiary, std::string_view payer, const char* titularIs, Decimal value) {
+    auto item = [&](std::string_view beneficiary, std::string_view payer, const char* titularIs,
+                    Decimal value) {
       month.child("item")
           .C("cpfBeneficiarioServico", beneficiary)
           .C("cpfContribuinte", personCpf)
@@ -168,7 +181,8 @@ void contasAno(Element parent, const Sheet& s, const Who& who, const std::string
       }
       if (value.isZero()) continue;
       std::string servedBy = trimBlanks(r.str("I1_40")), payer = trimBlanks(r.str("I1_3"));
-      item(servedBy.empty() ? payer : servedBy, payer, servedBy.empty() && !payer.empty() ? "1" : "0", value);
+      item(servedBy.empty() ? payer : servedBy, payer,
+           servedBy.empty() && !payer.empty() ? "1" : "0", value);
     }
   }
 }
@@ -195,8 +209,8 @@ void writeIndividualIncome(Element classe, Sheet& s) {
   d.L("tipoItens", "serpro.ppgd.irpf.rendpf.ItemRendPFDependente");
   if (s.MATDEP.empty() || !together.any()) {
     for (const char* name : {"totalAlugueis", "totalDarfPago", "totalDependentes", "totalExterior",
-                             "totalImpostoPagoExteriorCompensar", "totalLivroCaixa", "totalOutros", "totalPensao",
-                             "totalPessoaFisica", "totalPrevidencia"})
+                             "totalImpostoPagoExteriorCompensar", "totalLivroCaixa", "totalOutros",
+                             "totalPensao", "totalPessoaFisica", "totalPrevidencia"})
       d.L(name, "0,00");
     return;
   }

@@ -6,10 +6,16 @@
 namespace tx::exchange::detail {
 namespace {
 
-std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string two(int n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
-bool named(const Record& p) { return !trimBlanks(p.str("I6_1")).empty(); }
-int codeOf(const Record& p) { return intOf(p.num("I6_3")); }
+bool named(const Record& p) {
+  return !trimBlanks(p.str("I6_1")).empty();
+}
+int codeOf(const Record& p) {
+  return intOf(p.num("I6_3"));
+}
 
 // The code the official program knows for a payment code of this system (91 ... 97).
 int writtenCode(int code) {
@@ -144,7 +150,8 @@ void writePayments(Element classe, Sheet& s) {
     ++number;
     const int code = codeOf(p);
     if (!named(p)) {
-      s.notice({"ATENÇÃO! Falta nome do beneficiado nos Pagamentos Efetuados! Item " + two(number)});
+      s.notice(
+          {"ATENÇÃO! Falta nome do beneficiado nos Pagamentos Efetuados! Item " + two(number)});
       continue;
     }
     if (code == 0) {
@@ -155,7 +162,9 @@ void writePayments(Element classe, Sheet& s) {
       s.notice({"ATENÇÃO! Falta valor nos Pagamentos Efetuados!Item " + two(number)});
       continue;
     }
-    if (code == 90 || code == 98 || (code >= 39 && code <= 49) || code == 80 || code == 81 || code == 89) continue;
+    if (code == 90 || code == 98 || (code >= 39 && code <= 49) || code == 80 || code == 81 ||
+        code == 89)
+      continue;
     const int out = writtenCode(code);
     const int link = intOf(p.num("I6_6"));
     const Person* who = link == 0 ? nullptr : s.person(link);
@@ -163,7 +172,8 @@ void writePayments(Element classe, Sheet& s) {
     std::string personCpf = who && out >= 1 && out <= 34 ? who->cpf : "";
     list.child("item")
         .L("codigo", two(out))
-        .L("contribuicaoEntePatrocinador", code == 37 ? CONVNRO(s.pay.sponsor, NumberForm::Amount) : "0,00")
+        .L("contribuicaoEntePatrocinador",
+           code == 37 ? CONVNRO(s.pay.sponsor, NumberForm::Amount) : "0,00")
         .L("cpfAlimentando", type == "A" && (out < 30 || out > 34) ? cpfMask(personCpf) : "")
         .L("cpfDependente", type == "D" ? cpfMask(personCpf) : "")
         .T("dependenteOuAlimentando", who ? who->name : "")
@@ -205,7 +215,10 @@ void writeElectoral(Element parent, Sheet& s) {
   e.L("tipoItens", "serpro.ppgd.irpf.eleicoes.DoacaoEleitoral").A("totalDoacoes", s.pay.electoral);
   for (const Record& p : s.data.records(6))
     if (codeOf(p) == 98)
-      e.child("item").S("cnpj", p.str("I6_2")).T("nome", SEMPONTO(p.str("I6_1"))).A("valor", p.num("I6_4"));
+      e.child("item")
+          .S("cnpj", p.str("I6_2"))
+          .T("nome", SEMPONTO(p.str("I6_1")))
+          .A("valor", p.num("I6_4"));
 }
 
 }  // namespace tx::exchange::detail

@@ -33,8 +33,10 @@ void writeTaxpayer(Element classe, Sheet& s) {
   std::string bairro = r.str("BAIRRO").substr(0, 19);
   e.T("bairro", abroad ? "" : bairro).T("bairroExt", abroad ? bairro : "");
   e.S("celular", newFields ? r.str("TELCELU") : "");
-  if (abroad) e.L("cep", "").S("cepExt", r.str("CEP"));
-  else e.L("cep", cepMask(r.str("CEP"))).L("cepExt", "");
+  if (abroad)
+    e.L("cep", "").S("cepExt", r.str("CEP"));
+  else
+    e.L("cep", cepMask(r.str("CEP"))).L("cepExt", "");
   e.T("cidade", r.str("MUNICIPIO"));
   e.S("codigoExterior", abroad ? r.str("CODEMB") : "");
   pick(e, "complemento", "complementoExt", r.str("COMPLEM"));
@@ -53,7 +55,8 @@ void writeTaxpayer(Element classe, Sheet& s) {
   e.L("exterior", s.CEXTER);
   pick(e, "logradouro", "logradouroExt", r.str("ENDERECO"));
   std::string municipality;
-  if (!abroad && s.in.municipality) municipality = s.in.municipality(trimBlanks(r.str("MUNICIPIO")), trimBlanks(r.str("UF")));
+  if (!abroad && s.in.municipality)
+    municipality = s.in.municipality(trimBlanks(r.str("MUNICIPIO")), trimBlanks(r.str("UF")));
   e.S("municipio", municipality);
   e.T("naturezaOcupacao", r.str("CODAT"));
   e.S("nomePais", abroad ? r.str("CODPAIS") : "");

@@ -19,7 +19,9 @@ void emptyActivity(Element parent, bool brazil) {
     Element rd = a.child("receitasDespesas");
     rd.L("totalDespesas", kZero).L("totalReceita", kZero);
     for (int m = 1; m <= 12; ++m)
-      rd.child(monthElement(m)).L("despesaCusteioInvestimento", kZero).L("receitaBrutaMensal", kZero);
+      rd.child(monthElement(m))
+          .L("despesaCusteioInvestimento", kZero)
+          .L("receitaBrutaMensal", kZero);
     a.child("apuracaoResultado")
         .L("compensacaoPrejuizoExerciciosAnteriores", kZero)
         .L("despesaCusteio", kZero)
@@ -64,11 +66,15 @@ void emptyActivity(Element parent, bool brazil) {
 
 }  // namespace
 
-bool writeRural(Element classe, Sheet& /*s*/) {
+bool writeRural(Element classe, Sheet& s) {
+  if (s.reg.str("TEMRURAL") == "S")
+    s.notice({"A atividade rural não é transferida nesta versão:", "preencha-a no programa da Receita"});
   Element rural = classe.child("atividadeRural");
   emptyActivity(rural, true);
   emptyActivity(rural, false);
-  rural.child("bens").L("tipoItens", "serpro.ppgd.irpf.atividaderural.BemAR").L("ultimoIndiceGerado", "0");
+  rural.child("bens")
+      .L("tipoItens", "serpro.ppgd.irpf.atividaderural.BemAR")
+      .L("ultimoIndiceGerado", "0");
   return true;
 }
 

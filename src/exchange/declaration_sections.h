@@ -2,9 +2,8 @@
 // that writes attributes in the document's value forms.
 #pragma once
 
-#include <pugixml.hpp>
-
 #include <array>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +25,12 @@ class Element {
   Element& N(const char* name, Decimal v) { return put(name, CONVNRO(v, NumberForm::Plain)); }
   Element& M(const char* name, Decimal v) { return put(name, CONVNRO(v, NumberForm::Months)); }
   Element& R(const char* name, Decimal v) { return put(name, CONVNRO(v, NumberForm::Rate)); }
-  Element& T(const char* name, std::string_view text) { return put(name, POEASPAS(text, TextForm::Transliterated)); }
-  Element& S(const char* name, std::string_view text) { return put(name, POEASPAS(text, TextForm::Stored)); }
+  Element& T(const char* name, std::string_view text) {
+    return put(name, POEASPAS(text, TextForm::Transliterated));
+  }
+  Element& S(const char* name, std::string_view text) {
+    return put(name, POEASPAS(text, TextForm::Stored));
+  }
   Element& C(const char* name, std::string_view cpf) { return put(name, cpfMask(cpf)); }
   Element& D(const char* name, Date d) { return put(name, dateForm(d)); }
   // A literal value ("0,00", "serpro...").
@@ -107,22 +110,25 @@ struct Sheet {
 void IDENTIF(Element e, const Sheet& s);
 
 // The sections, in the order the document holds them.
-void writeTaxpayer(Element classe, Sheet& s);             // contribuinte
-void writePeople(Element classe, Sheet& s);               // dependentes, alimentandos
-void writeCompanyIncome(Element classe, Sheet& s);        // rendPJ, rendPJComExigibilidade
-void writeIndividualIncome(Element classe, Sheet& s);     // rendPFTitular, rendPFDependente
-void writeAccumulatedIncome(Element classe, Sheet& s);    // rendAcm
-void writeExemptAndExclusive(Element classe, Sheet& s);   // rendIsentos, rendTributacaoExclusiva
-void writePayments(Element classe, Sheet& s);             // impostoPago, herdeiros, pagamentos, doacoes
-void writeWealth(Element classe, Sheet& s);               // bens, dividas
-void writeEstate(Element classe, Sheet& s);               // espolio
-void writeSummary(Element classe, Sheet& s);              // resumo ... saida
-void writeVariableIncome(Element classe, Sheet& s);       // rendaVariavel ... fundosInvestimentosDependente
-bool writeRural(Element classe, Sheet& s);                // atividadeRural
-bool writeCapitalGains(Element classe, Sheet& s);         // gcap
+void writeTaxpayer(Element classe, Sheet& s);            // contribuinte
+void writePeople(Element classe, Sheet& s);              // dependentes, alimentandos
+void writeCompanyIncome(Element classe, Sheet& s);       // rendPJ, rendPJComExigibilidade
+void writeIndividualIncome(Element classe, Sheet& s);    // rendPFTitular, rendPFDependente
+void writeAccumulatedIncome(Element classe, Sheet& s);   // rendAcm
+void writeExemptAndExclusive(Element classe, Sheet& s);  // rendIsentos, rendTributacaoExclusiva
+void writePayments(Element classe, Sheet& s);  // impostoPago, herdeiros, pagamentos, doacoes
+void writeWealth(Element classe, Sheet& s);    // bens, dividas
+void writeEstate(Element classe, Sheet& s);    // espolio
+void writeSummary(Element classe, Sheet& s);   // resumo ... saida
+void writeVariableIncome(Element classe,
+                         Sheet& s);         // rendaVariavel ... fundosInvestimentosDependente
+bool writeRural(Element classe, Sheet& s);  // atividadeRural
+bool writeCapitalGains(Element classe, Sheet& s);  // gcap
 
 // The integer of a numeric field.
-inline int intOf(Decimal d) { return int(d.toInt()); }
+inline int intOf(Decimal d) {
+  return int(d.toInt());
+}
 
 }  // namespace tx::exchange::detail
 

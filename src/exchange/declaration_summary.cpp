@@ -26,7 +26,9 @@ RefundAccount refundAccount(const Record& reg) {
   }
   std::string text = trimBlanks(SEMPONTO(reg.str("CONTACO")));
   if (a.bank == "104") {
-    auto at = [&](size_t from, size_t n) { return from < text.size() ? text.substr(from, n) : std::string(); };
+    auto at = [&](size_t from, size_t n) {
+      return from < text.size() ? text.substr(from, n) : std::string();
+    };
     if (text.rfind("001", 0) == 0 || text.rfind("013", 0) == 0) {
       a.operation = text.substr(0, 3);
       a.account = trimBlanks(at(3, 8));
@@ -40,7 +42,8 @@ RefundAccount refundAccount(const Record& reg) {
     a.digit = text.substr(text.size() - 1);
     // "12345-6": the hyphen before the check digit is not part of the account.
     a.account = text.substr(0, text.size() - 1);
-    while (!a.account.empty() && (a.account.back() == ' ' || a.account.back() == '-')) a.account.pop_back();
+    while (!a.account.empty() && (a.account.back() == ' ' || a.account.back() == '-'))
+      a.account.pop_back();
   }
   return a;
 }
@@ -57,8 +60,9 @@ Debit quotasDebit(Sheet& s) {
   const Date today = s.in.today;
   std::string debit = trimBlanks(s.reg.str("DEBITAUT"));
   if (debit.empty() && quotas > 0 && !(quotas == 1 && today > last) && s.in.askDebit) {
-    std::string answer = s.in.askDebit({"Nao esta marcado a opcao para o debito automatico", " 1) Marque agora.",
-                                        " 2) Nao marque.  ", " 3) Nao pergunte mais nessa sessao "});
+    std::string answer =
+        s.in.askDebit({"Nao esta marcado a opcao para o debito automatico", " 1) Marque agora.",
+                       " 2) Nao marque.  ", " 3) Nao pergunte mais nessa sessao "});
     if (answer == "1") {
       if (!trimBlanks(s.reg.str("BANCO")).empty() || !trimBlanks(s.reg.str("AGENCIA")).empty()) {
         debit = "S";
@@ -76,13 +80,15 @@ Debit quotasDebit(Sheet& s) {
       d.automatic = "autorizado";
       d.firstQuota = "1";
     } else if (quotas == 1) {
-      s.notice({"Não é possível o débito automático da quota única", "O dia limite foi " + last.shown(),
-                "Essa quota deverá paga na Agência Bancaria"});
+      s.notice({"Não é possível o débito automático da quota única",
+                "O dia limite foi " + last.shown(), "Essa quota deverá paga na Agência Bancaria"});
       d.blankBank = true;
     } else {
-      std::string text = quotas == 2 ? "A segunda quota estará "
-                                     : "As demais " + std::to_string(quotas - 1) + " quotas estarão";
-      s.notice({"Não será possível o débito automático da primeira quota", "A primeira quota deverá paga na Agência Bancaria",
+      std::string text = quotas == 2
+                             ? "A segunda quota estará "
+                             : "As demais " + std::to_string(quotas - 1) + " quotas estarão";
+      s.notice({"Não será possível o débito automático da primeira quota",
+                "A primeira quota deverá paga na Agência Bancaria",
                 text + " no débito automático."});
       d.automatic = "autorizado";
       d.firstQuota = "0";

@@ -10,9 +10,13 @@
 namespace tx::exchange::detail {
 namespace {
 
-bool worksheetLine(const Record& r) { return intOf(r.num("TIPO_BEM")) == 4; }
+bool worksheetLine(const Record& r) {
+  return intOf(r.num("TIPO_BEM")) == 4;
+}
 
-bool owner(const Record& r, const std::string& cpf) { return trimBlanks(r.str("CPF_DEPE")) == cpf; }
+bool owner(const Record& r, const std::string& cpf) {
+  return trimBlanks(r.str("CPF_DEPE")) == cpf;
+}
 
 bool hasLines(const Sheet& s, const std::string& cpf, bool funds) {
   for (const Record& r : s.data.records(7)) {
@@ -92,8 +96,8 @@ void MES_A_MES_FI(Element parent, const Sheet& s, const std::string& cpf, int mo
 
 void operations(Element parent, const Sheet& s, const std::string& cpf) {
   Element e = parent.child("rendaVariavel");
-  for (const char* t : {"totalBaseCalculo", "totalIRFonteDayTrade", "totalImpostoAPagar", "totalImpostoPago",
-                        "totalImpostoRetidoFonteLei11033"})
+  for (const char* t : {"totalBaseCalculo", "totalIRFonteDayTrade", "totalImpostoAPagar",
+                        "totalImpostoPago", "totalImpostoRetidoFonteLei11033"})
     e.A(t, Decimal());
   for (int m = 1; m <= 12; ++m) MES_A_MES_RV(e, s, cpf, m);
 }
@@ -112,8 +116,8 @@ void writeVariableIncome(Element classe, Sheet& s) {
   operations(classe, s, "");
   Element deps = classe.child("rendaVariavelDependente");
   deps.L("tipoItens", "serpro.ppgd.irpf.rendavariavel.ItemRendaVariavelDependente");
-  for (const char* t : {"totalBaseCalculo", "totalIRFonteDayTrade", "totalImpostoAPagar", "totalImpostoPago",
-                        "totalImpostoRetidoFonteLei11033"})
+  for (const char* t : {"totalBaseCalculo", "totalIRFonteDayTrade", "totalImpostoAPagar",
+                        "totalImpostoPago", "totalImpostoRetidoFonteLei11033"})
     deps.A(t, Decimal());
   for (const Person* p : lineOwners(s, false)) {
     Element item = deps.child("item");
@@ -122,18 +126,22 @@ void writeVariableIncome(Element classe, Sheet& s) {
   }
 
   Element funds = classe.child("fundosInvestimentos");
-  for (const char* t : {"totalBaseCalcImposto", "totalImpostoDevido", "totalImpostoPago", "totalImpostoRetidoFonteLei11033"})
+  for (const char* t : {"totalBaseCalcImposto", "totalImpostoDevido", "totalImpostoPago",
+                        "totalImpostoRetidoFonteLei11033"})
     funds.A(t, Decimal());
   for (int m = 1; m <= 12; ++m) MES_A_MES_FI(funds, s, "", m);
   Element fdeps = classe.child("fundosInvestimentosDependente");
   fdeps.L("tipoItens", "serpro.ppgd.irpf.rendavariavel.ItemFundosInvestimentosDependente");
-  for (const char* t : {"totalBaseCalculo", "totalImpostoDevido", "totalImpostoPago", "totalImpostoRetidoFonteLei11033"})
+  for (const char* t : {"totalBaseCalculo", "totalImpostoDevido", "totalImpostoPago",
+                        "totalImpostoRetidoFonteLei11033"})
     fdeps.A(t, Decimal());
   for (const Person* p : lineOwners(s, true)) {
     Element item = fdeps.child("item");
     item.C("cpf", p->cpf);
     Element f = item.child("fundosInvestimentos");
-    f.A("totalBaseCalcImposto", Decimal()).A("totalImpostoDevido", Decimal()).A("totalImpostoPago", Decimal());
+    f.A("totalBaseCalcImposto", Decimal())
+        .A("totalImpostoDevido", Decimal())
+        .A("totalImpostoPago", Decimal());
     for (int m = 1; m <= 12; ++m) MES_A_MES_FI(f, s, p->cpf, m);
   }
 }

@@ -25,16 +25,28 @@ Account assetAccount(const Record& a) {
 std::string registration(const Record& a, bool abroad) {
   int code = int(textValue(trimBlanks(a.str("GRPO")) + trimBlanks(a.str("CODB"))));
   switch (code) {
-    case 101: case 102: case 103: case 111: case 112: case 113: case 115: case 118: case 199:
+    case 101:
+    case 102:
+    case 103:
+    case 111:
+    case 112:
+    case 113:
+    case 115:
+    case 118:
+    case 199:
       return a.str("REG_IPTU");
     case 114: {
       std::string nirf = trimBlanks(a.str("REG_NIRF"));
       return nirf == "00000000" ? "" : nirf;
     }
-    case 201: return abroad ? a.str("REG_AVI") : a.str("RENAVAM");
-    case 202: return a.str("REG_AVI");
-    case 203: return a.str("REG_BAR");
-    default: return "";
+    case 201:
+      return abroad ? a.str("REG_AVI") : a.str("RENAVAM");
+    case 202:
+      return a.str("REG_AVI");
+    case 203:
+      return a.str("REG_BAR");
+    default:
+      return "";
   }
 }
 
@@ -78,7 +90,9 @@ void GRAV_BENS(Element list, Sheet& s, const Record& a, bool finalEstate) {
       .T("numero", a.str("NUMIMO"))
       .S("operacao", abroad ? "" : acc.operation)
       .S("pais", abroad ? country : "105")
-      .L("registrado", reg == "N" ? "0" : reg == "S" ? "1" : "2")
+      .L("registrado", reg == "N"   ? "0"
+                       : reg == "S" ? "1"
+                                    : "2")
       .T("registroBem", registration(a, abroad))
       .L("tipo", dep.empty() || dep == s.cpf ? "T" : "D")
       .S("uf", a.str("UFIMO"))
@@ -100,7 +114,10 @@ void GRAV_BENS(Element list, Sheet& s, const Record& a, bool finalEstate) {
   if (total <= Decimal()) return;
   for (const Record& h : s.data.records(20))
     if (h.num("REFEREN") == ref)
-      shares.child("item").S("ni", h.str("CPFHERDE")).T("nome", h.str("NOMEDEPEN")).A("percentual", h.num("PERCENT"));
+      shares.child("item")
+          .S("ni", h.str("CPFHERDE"))
+          .T("nome", h.str("NOMEDEPEN"))
+          .A("percentual", h.num("PERCENT"));
 }
 
 }  // namespace
@@ -108,8 +125,9 @@ void GRAV_BENS(Element list, Sheet& s, const Record& a, bool finalEstate) {
 void writeWealth(Element classe, Sheet& s) {
   std::vector<const Record*> assets;
   for (const Record& a : s.data.records(4)) assets.push_back(&a);
-  std::stable_sort(assets.begin(), assets.end(),
-                   [](const Record* x, const Record* y) { return x->num("I7_0") < y->num("I7_0"); });
+  std::stable_sort(assets.begin(), assets.end(), [](const Record* x, const Record* y) {
+    return x->num("I7_0") < y->num("I7_0");
+  });
   Decimal last;
   for (const Record* a : assets)
     if (!a->num("I7_1").isZero()) last = a->num("I7_1");
@@ -133,8 +151,9 @@ void writeWealth(Element classe, Sheet& s) {
     now += d.num("I8_4");
     paid += d.num("I8_7");
   }
-  std::stable_sort(debts.begin(), debts.end(),
-                   [](const Record* x, const Record* y) { return x->num("I8_0") < y->num("I8_0"); });
+  std::stable_sort(debts.begin(), debts.end(), [](const Record* x, const Record* y) {
+    return x->num("I8_0") < y->num("I8_0");
+  });
   for (const Record* d : debts)
     if (!d->num("I8_1").isZero()) lastDebt = d->num("I8_1");
   Element div = classe.child("dividas");

@@ -57,7 +57,9 @@ ReferenceNames::ReferenceNames() {
       std::string key = foldedUpper(t.str("NOMEMUNI")) + trimBlanks(t.str("UNIFED"));
       municipalities_.emplace(key, trimBlanks(t.str("NROMUNI")));  // the first table wins
     });
-  scan(60, [&](Table& t) { countries_.emplace(trimBlanks(t.str("CODPAIS")), trimRight(t.str("NOMPAIS"))); });
+  scan(60, [&](Table& t) {
+    countries_.emplace(trimBlanks(t.str("CODPAIS")), trimRight(t.str("NOMPAIS")));
+  });
 }
 
 std::string ReferenceNames::municipality(const std::string& name, const std::string& uf) const {
@@ -70,7 +72,8 @@ std::string ReferenceNames::country(const std::string& code) const {
   return it == countries_.end() ? std::string() : it->second;
 }
 
-ExportOutcome exportReturn(ReturnData& data, const ExportSettings& settings, const ReferenceNames& names) {
+ExportOutcome exportReturn(ReturnData& data, const ExportSettings& settings,
+                           const ReferenceNames& names) {
   ExportOutcome o;
   o.cpf = data.cpf;
   const Record* reg = data.single(9);
@@ -88,10 +91,10 @@ ExportOutcome exportReturn(ReturnData& data, const ExportSettings& settings, con
     o.error = {refusal};
     return false;
   };
-  if (calc.SALDO < Decimal() &&
-      !confirmed({"ATENÇÃO! Essa declaração NÃO DEVE ser transferida ", "nessas condições. Ela está com PROBLEMAS de CAIXA.",
-                  "            Continua assim mesmo ?            "},
-                 "Declaração com PROBLEMAS de CAIXA"))
+  if (calc.SALDO < Decimal() && !confirmed({"ATENÇÃO! Essa declaração NÃO DEVE ser transferida ",
+                                            "nessas condições. Ela está com PROBLEMAS de CAIXA.",
+                                            "            Continua assim mesmo ?            "},
+                                           "Declaração com PROBLEMAS de CAIXA"))
     return o;
   if (!trimBlanks(reg->str("RECIBOATU")).empty() &&
       !confirmed({"ATENÇÃO! Essa declaração já  foi entregue na receita.  ",
@@ -106,7 +109,9 @@ ExportOutcome exportReturn(ReturnData& data, const ExportSettings& settings, con
   in.edition = settings.params.edition;
   in.today = settings.params.today.empty() ? clock().today() : settings.params.today;
   in.secondsOfDay = clock().secondsOfDay();
-  in.municipality = [&](const std::string& n, const std::string& uf) { return names.municipality(n, uf); };
+  in.municipality = [&](const std::string& n, const std::string& uf) {
+    return names.municipality(n, uf);
+  };
   in.countryName = [&](const std::string& code) { return names.country(code); };
   in.askDebit = settings.askDebit;
   Declaration doc = GERAR(in);
@@ -124,11 +129,13 @@ ExportOutcome exportReturn(ReturnData& data, const ExportSettings& settings, con
   o.ok = true;
   o.path = p.path;
   if (!writeRegister(data.cpf, doc.changes, settings))
-    o.messages.push_back({"A declaração foi transferida, mas o cadastro do CPF " + data.cpf + " não pôde ser atualizado"});
+    o.messages.push_back({"A declaração foi transferida, mas o cadastro do CPF " + data.cpf +
+                          " não pôde ser atualizado"});
   return o;
 }
 
-ExportOutcome PREPARA(const std::string& cpf, const ExportSettings& settings, const ReferenceNames& names) {
+ExportOutcome PREPARA(const std::string& cpf, const ExportSettings& settings,
+                      const ReferenceNames& names) {
   ReturnData data;
   if (!entry::readReturn(cpf, data)) {
     ExportOutcome o;

@@ -28,7 +28,9 @@ namespace {
 const char* const kNoReceipt = "-0000000000";
 
 // The program's own folder inside the data folder: staging areas, locks, quarantine.
-std::string privateFolder(const OfficialFolder& f) { return f.folder + ".tx2022/"; }
+std::string privateFolder(const OfficialFolder& f) {
+  return f.folder + ".tx2022/";
+}
 
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -102,8 +104,10 @@ class FolderLock {
 
 std::vector<std::string> notPlaced(const OfficialFolder& f) {
   std::string tool = f.hashCommand.empty() ? std::string("tx2022-hash") : f.hashCommand.front();
-  return {"A declaração não foi transferida", "Confira se a pasta de instalação do IRPF é: ", f.folder,
-          "Corrija o local no envia para a receita\t ", "Verifique também o programa de controle " + tool};
+  return {"A declaração não foi transferida",
+          "Confira se a pasta de instalação do IRPF é: ", f.folder,
+          "Corrija o local no envia para a receita\t ",
+          "Verifique também o programa de controle " + tool};
 }
 
 // Writes `text` as `name` in a fresh staging folder and runs the hash tool on it (twice when
@@ -145,15 +149,17 @@ bool moveIn(const std::string& staging, const std::string& target, const std::st
   return true;
 }
 
-bool digitsOnly(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+bool digitsOnly(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
 
 // The taxpayer's document CPF-nnnnnnnnnn.xml in its folder ("" when there is none).
 std::string findDocument(const fs::path& folder, const std::string& cpf) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder, ec)) {
     std::string n = e.path().filename().string();
-    if (n.size() == 11 + 11 + 4 && n.compare(0, 11, cpf) == 0 && n[11] == '-' && digitsOnly(n.substr(12, 10)) &&
-        n.compare(22, 4, ".xml") == 0)
+    if (n.size() == 11 + 11 + 4 && n.compare(0, 11, cpf) == 0 && n[11] == '-' &&
+        digitsOnly(n.substr(12, 10)) && n.compare(22, 4, ".xml") == 0)
       return e.path().string();
   }
   return "";
@@ -189,7 +195,8 @@ std::vector<std::string> parseHashCommand(const std::string& text) {
   return out;
 }
 
-Placement DISQUETE(const OfficialFolder& f, const std::string& cpf, const std::string& xml, int lockSeconds) {
+Placement DISQUETE(const OfficialFolder& f, const std::string& cpf, const std::string& xml,
+                   int lockSeconds) {
   Placement p;
   std::error_code ec;
   const std::string folder = f.folder + cpf + "/";
@@ -273,7 +280,8 @@ IndexRecovery RECUP_INDICE(const OfficialFolder& f) {
     }
     pugi::xml_document d;
     pugi::xml_node id;
-    if (readFile(doc, text) && controlFileMatches(conf, text) && d.load_buffer(text.data(), text.size()))
+    if (readFile(doc, text) && controlFileMatches(conf, text) &&
+        d.load_buffer(text.data(), text.size()))
       id = d.document_element().child("copiaIdentificador");
     if (!id) {
       ++r.defective;
@@ -295,7 +303,9 @@ IndexRecovery RECUP_INDICE(const OfficialFolder& f) {
                   moveIn(staging, f.folder, "iddeclaracoes.xml");
     fs::remove_all(staging, ec);
     if (!placed) {
-      r.error = {"Confira a versão do Java! ", "Confira se a pasta de instalação do IRPF é: ", f.folder};
+      r.error = {"Confira o programa de controle " +
+                     (f.hashCommand.empty() ? std::string() : f.hashCommand[0]),
+                 "Confira se a pasta de instalação do IRPF é: ", f.folder};
       return r;
     }
   }

@@ -35,10 +35,12 @@ std::string withComma(Decimal v, int decimals, bool group) {
   return out;
 }
 
-const char* const kMonths[12] = {"janeiro", "fevereiro", "marco",    "abril",   "maio",     "junho",
-                                 "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
-const char* const kMonthNames[12] = {"Janeiro", "Fevereiro", "Marco",    "Abril",   "Maio",     "Junho",
-                                     "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+const char* const kMonths[12] = {"janeiro",  "fevereiro", "marco",    "abril",
+                                 "maio",     "junho",     "julho",    "agosto",
+                                 "setembro", "outubro",   "novembro", "dezembro"};
+const char* const kMonthNames[12] = {"Janeiro",  "Fevereiro", "Marco",    "Abril",
+                                     "Maio",     "Junho",     "Julho",    "Agosto",
+                                     "Setembro", "Outubro",   "Novembro", "Dezembro"};
 
 }  // namespace
 
@@ -98,8 +100,8 @@ std::string SEMPONTO(std::string_view text) {
 std::string POEASPAS(std::string_view text, TextForm form, bool dots) {
   std::string s = trimBlanks(text);
   if (form == TextForm::Transliterated && !s.empty()) s = trimBlanks(CONVCAR(s));
-  if (form == TextForm::TwoDigits && !s.empty() && s.find_first_not_of("0123456789") == std::string::npos &&
-      textValue(s) < 10)
+  if (form == TextForm::TwoDigits && !s.empty() &&
+      s.find_first_not_of("0123456789") == std::string::npos && textValue(s) < 10)
     s = "0" + std::to_string(textValue(s));
   if (s.empty() && dots) s = "...";
   return plainAscii(s);
@@ -133,7 +135,8 @@ std::string cnpjMask(std::string_view digits) {
   std::string d = trimBlanks(digits);
   if (d.empty()) return "  .   .   /    -  ";
   if (d.size() != 14) return plainAscii(d);
-  return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12, 2);
+  return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" +
+         d.substr(12, 2);
 }
 
 std::string documentMask(std::string_view text) {
@@ -150,7 +153,9 @@ std::string cepMask(std::string_view text) {
   return d.substr(0, 5) + "-" + d.substr(5);
 }
 
-std::string dateForm(Date d) { return d.shown(); }
+std::string dateForm(Date d) {
+  return d.shown();
+}
 
 std::string dateTimeForm(Date d, long secondsOfDay) {
   char t[16];
@@ -159,8 +164,14 @@ std::string dateTimeForm(Date d, long secondsOfDay) {
   return d.shown() + " " + t;
 }
 
-const char* monthElement(int month) { return kMonths[(month - 1) % 12]; }
-const char* monthName(int month) { return kMonthNames[(month - 1) % 12]; }
-std::string monthShort(int month) { return std::string(monthElement(month)).substr(0, 3); }
+const char* monthElement(int month) {
+  return kMonths[(month - 1) % 12];
+}
+const char* monthName(int month) {
+  return kMonthNames[(month - 1) % 12];
+}
+std::string monthShort(int month) {
+  return std::string(monthElement(month)).substr(0, 3);
+}
 
 }  // namespace tx::exchange

@@ -41,8 +41,10 @@ int batchExport(const ExportRequest& r, std::ostream& out, std::ostream& err) {
     s.OPC_TRAN = *r.sentStatus;
   }
   s.official.terminal = storeContext().NUSU;
-  std::string tool = r.hashTool ? *r.hashTool : (getenv("TX2022_HASH_TOOL") ? getenv("TX2022_HASH_TOOL") : "");
-  s.official.hashCommand = tool.empty() ? exchange::defaultHashCommand() : exchange::parseHashCommand(tool);
+  std::string tool =
+      r.hashTool ? *r.hashTool : (getenv("TX2022_HASH_TOOL") ? getenv("TX2022_HASH_TOOL") : "");
+  s.official.hashCommand =
+      tool.empty() ? exchange::defaultHashCommand() : exchange::parseHashCommand(tool);
   if (s.official.hashCommand.empty()) {
     err << "Programa de controle inválido: " << tool << "\n";
     return 1;
@@ -74,8 +76,10 @@ int batchExport(const ExportRequest& r, std::ostream& out, std::ostream& err) {
       o.error = {"CPF deve ter 11 dígitos"};
     } else {
       ReturnData data = reader.read(cpf);
-      if (!data.single(9)) o.error = {"CPF não está cadastrado na pasta " + storeContext().LOCARQ};
-      else o = exchange::exportReturn(data, s, names);
+      if (!data.single(9))
+        o.error = {"CPF não está cadastrado na pasta " + storeContext().LOCARQ};
+      else
+        o = exchange::exportReturn(data, s, names);
     }
     for (const auto& m : o.messages) {
       std::string joined;

@@ -29,7 +29,8 @@ struct Office {
   Outcome run(std::vector<std::string> args, bool withOut = false) const {
     args.insert(args.begin(), TX2022_BINARY);
     if (withOut) args.insert(args.end(), {"--out", irpf.path.string()});
-    args.insert(args.end(), {"--program-dir", program.path.string(), "--data-dir", data.path.string()});
+    args.insert(args.end(),
+                {"--program-dir", program.path.string(), "--data-dir", data.path.string()});
     return tx::testing::runProgram(args, false);
   }
   Outcome load(const std::string& json) const {
@@ -38,7 +39,9 @@ struct Office {
     return run({"load", f.string()});
   }
   fs::path doc(const std::string& cpf) const { return irpf.path / cpf / (cpf + "-0000000000.xml"); }
-  fs::path conf(const std::string& cpf) const { return irpf.path / cpf / (cpf + "-0000000000.conf"); }
+  fs::path conf(const std::string& cpf) const {
+    return irpf.path / cpf / (cpf + "-0000000000.conf");
+  }
 };
 
 // Three worked returns: simplified with a 13th salary; complete with dependants, payments,
@@ -67,7 +70,8 @@ const char* const kReturns = R"([
 // The value of a line of `calc` output (its text, read exactly).
 Decimal calcValue(const std::string& line, const std::string& name) {
   std::smatch m;
-  if (!std::regex_search(line, m, std::regex("\"" + name + "\":(-?[0-9.]+)"))) return Decimal(-999999);
+  if (!std::regex_search(line, m, std::regex("\"" + name + "\":(-?[0-9.]+)")))
+    return Decimal(-999999);
   return *Decimal::parse(m[1].str());
 }
 
@@ -94,7 +98,8 @@ TEST(BatchExport, WorkedReturnsRoundTripThroughTheDocument) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(line, m, std::regex("\"CPF\":\"([0-9]{11})\"")));
     const std::string cpf = m[1];
-    EXPECT_NE(exported.out.find("OK " + cpf + " " + o.doc(cpf).string()), std::string::npos) << exported.out;
+    EXPECT_NE(exported.out.find("OK " + cpf + " " + o.doc(cpf).string()), std::string::npos)
+        << exported.out;
     const std::string xml = bytes(o.doc(cpf));
     EXPECT_TRUE(wellFormed(xml)) << cpf;
     EXPECT_TRUE(plainAsciiBytes(xml)) << cpf;
@@ -103,21 +108,34 @@ TEST(BatchExport, WorkedReturnsRoundTripThroughTheDocument) {
     ASSERT_TRUE(d.load_string(xml.c_str()));
     const std::string c = "resumo/calculoImposto";
     const std::pair<const char*, const char*> lines[] = {
-        {"rendPJRecebidoTitular", "I13_01"}, {"totalResultadosTributaveis", "I13_08"}, {"baseCalculo", "I13_20"},
-        {"imposto", "I13_21"},           {"impostoDevido", "I13_23"},         {"impostoRestituir", "I13_38"},
-        {"totalImpostoPago", "I13_35"},  {"impostoRetidoFonteTitular", "I13_27"}};
+        {"rendPJRecebidoTitular", "I13_01"}, {"totalResultadosTributaveis", "I13_08"},
+        {"baseCalculo", "I13_20"},           {"imposto", "I13_21"},
+        {"impostoDevido", "I13_23"},         {"impostoRestituir", "I13_38"},
+        {"totalImpostoPago", "I13_35"},      {"impostoRetidoFonteTitular", "I13_27"}};
     for (const auto& [attribute, summary] : lines)
       EXPECT_EQ(amount(d, c, attribute), calcValue(line, summary)) << cpf << " " << attribute;
     EXPECT_EQ(amount(d, c, "descontoSimplificado"), calcValue(line, "DESPADRAO")) << cpf;
     EXPECT_EQ(amount(d, c + "/parcelamento", "valorQuota"), calcValue(line, "I13_37")) << cpf;
     EXPECT_EQ(amount(d, "comparativo", "saldoPagarCompleta"), calcValue(line, "I13_36")) << cpf;
-    EXPECT_EQ(amount(d, "resumo/outrasInformacoes", "bensDireitosExercicioAtual"), calcValue(line, "I13_40")) << cpf;
-    EXPECT_EQ(amount(d, "resumo/outrasInformacoes", "dividasOnusReaisExercicioAtual"), calcValue(line, "I13_42")) << cpf;
-    EXPECT_EQ(amount(d, "resumo/rendimentosTributaveisDeducoes", "totalDeducoes"), calcValue(line, "I13_19")) << cpf;
-    EXPECT_EQ(amount(d, "resumo/rendimentosTributaveisDeducoes", "despesasInstrucao"), calcValue(line, "I13_13")) << cpf;
-    EXPECT_EQ(amount(d, "resumo/rendimentosTributaveisDeducoes", "despesasMedicas"), calcValue(line, "I13_14")) << cpf;
+    EXPECT_EQ(amount(d, "resumo/outrasInformacoes", "bensDireitosExercicioAtual"),
+              calcValue(line, "I13_40"))
+        << cpf;
+    EXPECT_EQ(amount(d, "resumo/outrasInformacoes", "dividasOnusReaisExercicioAtual"),
+              calcValue(line, "I13_42"))
+        << cpf;
+    EXPECT_EQ(amount(d, "resumo/rendimentosTributaveisDeducoes", "totalDeducoes"),
+              calcValue(line, "I13_19"))
+        << cpf;
+    EXPECT_EQ(amount(d, "resumo/rendimentosTributaveisDeducoes", "despesasInstrucao"),
+              calcValue(line, "I13_13"))
+        << cpf;
+    EXPECT_EQ(amount(d, "resumo/rendimentosTributaveisDeducoes", "despesasMedicas"),
+              calcValue(line, "I13_14"))
+        << cpf;
     EXPECT_EQ(amount(d, "rendTributacaoExclusiva", "total"), calcValue(line, "I13_45")) << cpf;
-    EXPECT_EQ(Decimal(std::stoi(attr(d, c + "/parcelamento", "numQuotas"))), calcValue(line, "QTD_QUOTA")) << cpf;
+    EXPECT_EQ(Decimal(std::stoi(attr(d, c + "/parcelamento", "numQuotas"))),
+              calcValue(line, "QTD_QUOTA"))
+        << cpf;
     ++checked;
   }
   EXPECT_EQ(checked, 3);
@@ -152,7 +170,8 @@ TEST(BatchExport, AFailingHashToolChangesNothing) {
   const std::string cpf = "12345678909";
   Outcome failed = o.run({"export", cpf, "--hash-tool", "false", "--status", "7"}, true);
   EXPECT_EQ(failed.status, 1);
-  EXPECT_NE(failed.out.find("ERRO " + cpf + " A declaração não foi transferida"), std::string::npos) << failed.out;
+  EXPECT_NE(failed.out.find("ERRO " + cpf + " A declaração não foi transferida"), std::string::npos)
+      << failed.out;
   EXPECT_FALSE(fs::exists(o.irpf.path / cpf));
   Outcome dumped = o.run({"dump", cpf});
   EXPECT_EQ(dumped.out.find("DENTREGA"), std::string::npos) << dumped.out;
@@ -161,7 +180,8 @@ TEST(BatchExport, AFailingHashToolChangesNothing) {
   ASSERT_EQ(o.run({"export", cpf}, true).status, 0);
   const std::string before = bytes(o.doc(cpf)), beforeConf = bytes(o.conf(cpf));
   ASSERT_TRUE(o.run({"dump", cpf}).out.find("DENTREGA") != std::string::npos);
-  for (const std::string tool : {"false", "true", R"x(["python3","-c","import sys; sys.exit(2)"])x"}) {
+  for (const std::string tool :
+       {"false", "true", R"x(["python3","-c","import sys; sys.exit(2)"])x"}) {
     Outcome again = o.run({"export", cpf, "--hash-tool", tool, "--status", "7"}, true);
     EXPECT_EQ(again.status, 1) << tool;
     EXPECT_EQ(bytes(o.doc(cpf)), before) << tool;
@@ -177,14 +197,18 @@ TEST(BatchExport, AFailingHashToolChangesNothing) {
 // (told on stderr).
 TEST(BatchExport, APlacedReturnUpdatesTheRegister) {
   Office o;
-  ASSERT_EQ(o.load(R"({"format":"tx2022-return/1","CPF":"12345678909","tables":{)"
-                   R"("IMP09":[{"NOMECONTR":"ANA","DDDTEL":"05","TELEFO":"33334444"}],)"
-                   R"("IMP02":[{"I1_1":"J","I1_11":"S","I1_2":"EMPRESA","I1_3":"11222333000181","I1_4":50000.00}]}})")
-                .status,
-            0);
+  ASSERT_EQ(
+      o.load(
+           R"({"format":"tx2022-return/1","CPF":"12345678909","tables":{)"
+           R"("IMP09":[{"NOMECONTR":"ANA","DDDTEL":"05","TELEFO":"33334444"}],)"
+           R"("IMP02":[{"I1_1":"J","I1_11":"S","I1_2":"EMPRESA","I1_3":"11222333000181","I1_4":50000.00}]}})")
+          .status,
+      0);
   ASSERT_NE(o.run({"dump", "12345678909"}).out.find("\"DDDTEL\":\"05\""), std::string::npos);
-  std::vector<std::string> args = {TX2022_BINARY, "export", "12345678909", "--out", o.irpf.path.string(),
-                                   "--program-dir", o.program.path.string(), "--data-dir", o.data.path.string()};
+  std::vector<std::string> args = {
+      TX2022_BINARY,        "export",        "12345678909",           "--out",
+      o.irpf.path.string(), "--program-dir", o.program.path.string(), "--data-dir",
+      o.data.path.string()};
   Outcome r = tx::testing::runProgram(args, true);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("12345678909: Confira o número do DDD"), std::string::npos) << r.out;

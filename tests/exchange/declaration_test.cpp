@@ -1,8 +1,9 @@
 // The document of a return built in memory: form, sections, recodings and the debit rules.
+#include "tx/exchange/declaration.h"
+
 #include <gtest/gtest.h>
 
 #include "return_builder.h"
-#include "tx/exchange/declaration.h"
 #include "xml_check.h"
 
 namespace tx::exchange::test {
@@ -30,7 +31,9 @@ std::unique_ptr<Built> build(ReturnBuilder& b, Date today = day(15, 4, 2022),
   in.municipality = [](const std::string& name, const std::string& uf) {
     return name == "SAO PAULO" && uf == "SP" ? std::string("7107") : std::string();
   };
-  in.countryName = [](const std::string& code) { return code == "249" ? std::string("Estados Unidos") : std::string(); };
+  in.countryName = [](const std::string& code) {
+    return code == "249" ? std::string("Estados Unidos") : std::string();
+  };
   in.askDebit = ask;
   out->decl = GERAR(in);
   EXPECT_TRUE(out->decl.ok()) << out->decl.error;
@@ -53,13 +56,36 @@ TEST(Declaration, SectionsFollowTheDocumentOrder) {
   auto r = build(b);
   std::vector<std::string> names;
   for (pugi::xml_node n : r->doc.document_element().children()) names.push_back(n.name());
-  const std::vector<std::string> expected = {
-      "contribuinte", "dependentes", "alimentandos", "rendPJ", "rendPJComExigibilidade", "rendPFTitular",
-      "rendPFDependente", "rendAcm", "rendIsentos", "rendTributacaoExclusiva", "impostoPago", "herdeiros",
-      "pagamentos", "doacoes", "bens", "dividas", "espolio", "resumo", "colecaoEstatutoCriancaAdolescente",
-      "colecaoEstatutoIdoso", "comparativo", "doacoesEleitorais", "saida", "rendaVariavel",
-      "rendaVariavelDependente", "fundosInvestimentos", "fundosInvestimentosDependente", "atividadeRural", "gcap",
-      "copiaIdentificador"};
+  const std::vector<std::string> expected = {"contribuinte",
+                                             "dependentes",
+                                             "alimentandos",
+                                             "rendPJ",
+                                             "rendPJComExigibilidade",
+                                             "rendPFTitular",
+                                             "rendPFDependente",
+                                             "rendAcm",
+                                             "rendIsentos",
+                                             "rendTributacaoExclusiva",
+                                             "impostoPago",
+                                             "herdeiros",
+                                             "pagamentos",
+                                             "doacoes",
+                                             "bens",
+                                             "dividas",
+                                             "espolio",
+                                             "resumo",
+                                             "colecaoEstatutoCriancaAdolescente",
+                                             "colecaoEstatutoIdoso",
+                                             "comparativo",
+                                             "doacoesEleitorais",
+                                             "saida",
+                                             "rendaVariavel",
+                                             "rendaVariavelDependente",
+                                             "fundosInvestimentos",
+                                             "fundosInvestimentosDependente",
+                                             "atividadeRural",
+                                             "gcap",
+                                             "copiaIdentificador"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(attr(r->doc, "copiaIdentificador", "cpf"), "123.456.789-09");
   EXPECT_EQ(attr(r->doc, "copiaIdentificador", "dataUltimoAcesso"), "15/04/2022 10:00:00");
@@ -94,8 +120,10 @@ TEST(Declaration, DependantItem) {
   ReturnBuilder b;
   b.company("60000.00");
   Record& d = b.dependant(1, 21, "11144477735", day(3, 2, 2010));
-  ReturnBuilder::set(d, {{"NOMEDEPEN", std::string("MARIA JOSÉ D'ÁVILA")}, {"TEL_DEPEN", std::string("11987654321")},
-                         {"MORAJUNT", std::string("S")}, {"EMAIL_DEPE", std::string("maria@example.com")}});
+  ReturnBuilder::set(d, {{"NOMEDEPEN", std::string("MARIA JOSÉ D'ÁVILA")},
+                         {"TEL_DEPEN", std::string("11987654321")},
+                         {"MORAJUNT", std::string("S")},
+                         {"EMAIL_DEPE", std::string("maria@example.com")}});
   b.dependant(2, 98, "22255588846");  // an alimony recipient, not a dependant item
   auto r = build(b);
   pugi::xml_node item = at(r->doc, "dependentes/item");
@@ -104,9 +132,16 @@ TEST(Declaration, DependantItem) {
   std::vector<std::pair<std::string, std::string>> attrs;
   for (pugi::xml_attribute a : item.attributes()) attrs.emplace_back(a.name(), a.value());
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"codigo", "21"}, {"cpfDependente", "111.444.777-35"}, {"dataNascimento", "03/02/2010"}, {"ddd", "11"},
-      {"dummy", ""}, {"email", "maria@example.com"}, {"indMoraComTitular", "1"}, {"indSaidaPaisMesmaData", ""},
-      {"telefone", "987654321"}, {"nome", "MARIA JOSE D AVILA"}};
+      {"codigo", "21"},
+      {"cpfDependente", "111.444.777-35"},
+      {"dataNascimento", "03/02/2010"},
+      {"ddd", "11"},
+      {"dummy", ""},
+      {"email", "maria@example.com"},
+      {"indMoraComTitular", "1"},
+      {"indSaidaPaisMesmaData", ""},
+      {"telefone", "987654321"},
+      {"nome", "MARIA JOSE D AVILA"}};
   EXPECT_EQ(attrs, expected);
   EXPECT_EQ(attr(r->doc, "alimentandos/item", "residente"), "1");
   EXPECT_EQ(attr(r->doc, "alimentandos/item", "cpfResponsavel"), "123.456.789-09");
@@ -123,10 +158,12 @@ TEST(Declaration, PaymentRecodings) {
   b.payment(10, "1000.00");  // medical, kept as 10
   auto r = build(b);
   std::vector<std::string> paid;
-  for (pugi::xml_node i : at(r->doc, "pagamentos").children("item")) paid.push_back(i.attribute("codigo").value());
+  for (pugi::xml_node i : at(r->doc, "pagamentos").children("item"))
+    paid.push_back(i.attribute("codigo").value());
   EXPECT_EQ(paid, (std::vector<std::string>{"62", "99", "10"}));
   std::vector<std::string> gifts;
-  for (pugi::xml_node i : at(r->doc, "doacoes").children("item")) gifts.push_back(i.attribute("codigo").value());
+  for (pugi::xml_node i : at(r->doc, "doacoes").children("item"))
+    gifts.push_back(i.attribute("codigo").value());
   EXPECT_EQ(gifts, (std::vector<std::string>{"99"}));
   EXPECT_EQ(attr(r->doc, "doacoesEleitorais/item", "valor"), "150,00");
   EXPECT_EQ(attr(r->doc, "doacoesEleitorais", "totalDoacoes"), "150,00");
@@ -143,14 +180,18 @@ TEST(Declaration, PaymentsWithoutNameOrValueAreReportedAndLeftOut) {
   b.payment(11, "0");
   auto r = build(b);
   EXPECT_FALSE(at(r->doc, "pagamentos/item"));
-  EXPECT_TRUE(hasMessage(r->decl, "ATENÇÃO! Falta nome do beneficiado nos Pagamentos Efetuados! Item 01"));
+  EXPECT_TRUE(
+      hasMessage(r->decl, "ATENÇÃO! Falta nome do beneficiado nos Pagamentos Efetuados! Item 01"));
   EXPECT_TRUE(hasMessage(r->decl, "ATENÇÃO! Falta valor nos Pagamentos Efetuados!Item 02"));
 }
 
 TEST(Declaration, NamesAreTransliteratedAndEveryValueIsAscii) {
   ReturnBuilder b;
-  b.withRegister({{"NOMECONTR", std::string("JOÃO & CIA \"NETO\"")}, {"MUNICIPIO", std::string("SÃO PAULO")},
-                  {"UF", std::string("SP")}, {"TITULO", std::string("ÇÃ<&>\"")}, {"CEP", std::string("01310100")}});
+  b.withRegister({{"NOMECONTR", std::string("JOÃO & CIA \"NETO\"")},
+                  {"MUNICIPIO", std::string("SÃO PAULO")},
+                  {"UF", std::string("SP")},
+                  {"TITULO", std::string("ÇÃ<&>\"")},
+                  {"CEP", std::string("01310100")}});
   b.company("40000.00");
   auto r = build(b);
   EXPECT_EQ(attr(r->doc, "copiaIdentificador", "nome"), "JOAO e CIA  NETO");
@@ -168,8 +209,8 @@ TEST(Declaration, AreaCodes) {
     const char* written;
     bool cleared;
   };
-  for (const Case& c : {Case{"05", "", true}, Case{"", "", false}, Case{"11", "11", false}, Case{"9A", "", true},
-                        Case{"99", "99", false}}) {
+  for (const Case& c : {Case{"05", "", true}, Case{"", "", false}, Case{"11", "11", false},
+                        Case{"9A", "", true}, Case{"99", "99", false}}) {
     ReturnBuilder b;
     b.withRegister({{"DDDTEL", std::string(c.stored)}});
     auto r = build(b);
@@ -179,7 +220,9 @@ TEST(Declaration, AreaCodes) {
   }
   // Abroad: the stored code is the international code, and there is no mobile area code.
   ReturnBuilder b;
-  b.withRegister({{"DDDTEL", std::string("01")}, {"EXTERIOR", std::string("S")}, {"CODPAIS", std::string("249")}});
+  b.withRegister({{"DDDTEL", std::string("01")},
+                  {"EXTERIOR", std::string("S")},
+                  {"CODPAIS", std::string("249")}});
   auto r = build(b);
   EXPECT_EQ(attr(r->doc, "contribuinte", "ddi"), "01");
   EXPECT_EQ(attr(r->doc, "contribuinte", "ddd"), "");
@@ -200,13 +243,17 @@ TEST(Declaration, DebitRulesAroundTheLastDay) {
   };
   const Case cases[] = {
       {"60000.00", day(10, 5, 2022), "autorizado", "1", "341", nullptr},
-      {"60000.00", day(11, 5, 2022), "autorizado", "0", "341", "A segunda quota estará  no débito automático."},
+      {"60000.00", day(11, 5, 2022), "autorizado", "0", "341",
+       "A segunda quota estará  no débito automático."},
       {"33000.00", day(10, 5, 2022), "autorizado", "1", "341", nullptr},
-      {"33000.00", day(11, 5, 2022), "N", "", "", "Não é possível o débito automático da quota única"},
+      {"33000.00", day(11, 5, 2022), "N", "", "",
+       "Não é possível o débito automático da quota única"},
   };
   for (const Case& c : cases) {
     ReturnBuilder b;
-    b.withRegister({{"DEBITAUT", std::string("S")}, {"BANCO", std::string("341")}, {"AGENCIA", std::string("1234")},
+    b.withRegister({{"DEBITAUT", std::string("S")},
+                    {"BANCO", std::string("341")},
+                    {"AGENCIA", std::string("1234")},
                     {"CONTACO", std::string("12345-6")}});
     b.company(c.income);
     Record& reg = b.reg();
@@ -218,12 +265,19 @@ TEST(Declaration, DebitRulesAroundTheLastDay) {
     ReturnBuilder::set(b.totals(), {{"QTD_QUOTA", Decimal(chosen)}});
     auto r = build(b, c.today);
     const std::string where = std::string(c.income) + " " + c.today.shown();
-    EXPECT_EQ(attr(r->doc, "resumo/calculoImposto/parcelamento", "numQuotas"), std::to_string(chosen)) << where;
-    EXPECT_EQ(attr(r->doc, "resumo/calculoImposto/parcelamento", "debitoAutomatico"), c.debit) << where;
-    EXPECT_EQ(attr(r->doc, "resumo/calculoImposto/parcelamento", "indicadorPrimeiraQuota"), c.firstQuota) << where;
+    EXPECT_EQ(attr(r->doc, "resumo/calculoImposto/parcelamento", "numQuotas"),
+              std::to_string(chosen))
+        << where;
+    EXPECT_EQ(attr(r->doc, "resumo/calculoImposto/parcelamento", "debitoAutomatico"), c.debit)
+        << where;
+    EXPECT_EQ(attr(r->doc, "resumo/calculoImposto/parcelamento", "indicadorPrimeiraQuota"),
+              c.firstQuota)
+        << where;
     EXPECT_EQ(attr(r->doc, "resumo/calculoImposto", "banco"), c.bank) << where;
-    if (c.message) EXPECT_TRUE(hasMessage(r->decl, c.message)) << where;
-    else EXPECT_TRUE(r->decl.messages.empty()) << where;
+    if (c.message)
+      EXPECT_TRUE(hasMessage(r->decl, c.message)) << where;
+    else
+      EXPECT_TRUE(r->decl.messages.empty()) << where;
     EXPECT_EQ(r->decl.changes.delivered, c.today);
   }
 }
@@ -231,8 +285,10 @@ TEST(Declaration, DebitRulesAroundTheLastDay) {
 TEST(Declaration, RefundAccountOfTheRegister) {
   ReturnBuilder b;
   b.company("30000.00", "3000.00");  // a refund: no quotas
-  b.withRegister({{"BANCO", std::string("104")}, {"AGENCIA", std::string("0123")},
-                  {"CONTACO", std::string("013000123456")}, {"TIPOCONTA", Decimal(1)}});
+  b.withRegister({{"BANCO", std::string("104")},
+                  {"AGENCIA", std::string("0123")},
+                  {"CONTACO", std::string("013000123456")},
+                  {"TIPOCONTA", Decimal(1)}});
   auto r = build(b);
   EXPECT_EQ(attr(r->doc, "resumo/calculoImposto", "agencia"), "0123");
   EXPECT_EQ(attr(r->doc, "resumo/calculoImposto", "operacao"), "013");
@@ -270,10 +326,15 @@ TEST(Declaration, IncomeFromIndividualsMonthByMonth) {
   ReturnBuilder b;
   b.company("40000.00");
   b.dependant(1, 21, "11144477735");
-  Record& work = b.add(2, {{"I1_1", std::string("F")}, {"I1_11", std::string("S")}, {"I1_2", std::string("CLIENTE")},
+  Record& work = b.add(2, {{"I1_1", std::string("F")},
+                           {"I1_11", std::string("S")},
+                           {"I1_2", std::string("CLIENTE")},
                            {"I1_3", std::string("52998224725")}});
-  ReturnBuilder::set(work, {{"I1_401", D("1000.00")}, {"I1_402", D("2500.00")}, {"I1_4", D("3500.00")}});
-  Record& rent = b.add(2, {{"I1_1", std::string("F")}, {"I1_11", std::string("S")}, {"I1_41", std::string("A")},
+  ReturnBuilder::set(work,
+                     {{"I1_401", D("1000.00")}, {"I1_402", D("2500.00")}, {"I1_4", D("3500.00")}});
+  Record& rent = b.add(2, {{"I1_1", std::string("F")},
+                           {"I1_11", std::string("S")},
+                           {"I1_41", std::string("A")},
                            {"I1_2", std::string("INQUILINO")}});
   ReturnBuilder::set(rent, {{"I1_401", D("800.00")}, {"I1_4", D("800.00")}});
   auto r = build(b);
@@ -299,6 +360,43 @@ TEST(Declaration, IncomeFromIndividualsMonthByMonth) {
   // No dependant has income from individuals: the fixed empty form.
   EXPECT_EQ(attr(r->doc, "rendPFDependente", "totalPessoaFisica"), "0,00");
   EXPECT_FALSE(at(r->doc, "rendPFDependente/item"));
+}
+
+}  // namespace
+}  // namespace tx::exchange::test
+
+namespace tx::exchange::test {
+namespace {
+
+// An asset of a final estate return: its register number, notary, and the heirs' shares.
+TEST(Declaration, AssetOfAnEstateWithTheHeirsShares) {
+  ReturnBuilder b;
+  b.withTotals({{"DECFINAL", std::string("S")}, {"INDSFIM", std::string("S")}});
+  b.company("30000.00");
+  b.add(4, {{"I7_0", D("1")}, {"I7_1", D("1")}, {"I7_2", std::string("CASA NA PRAIA")}, {"I7_4", D("250000.00")},
+            {"I7_6", D("5")}, {"GRPO", std::string("01")}, {"CODB", std::string("11")},
+            {"REG_IPTU", std::string("123-4")}, {"FLAG2", true}, {"REGISTRO", std::string("S")},
+            {"CARTORIO", std::string("CARTÓRIO 1º OFÍCIO")}, {"CPF_CNPJ", std::string("11222333000181")}});
+  for (const char* heir : {"11144477735", "22255588846"})
+    b.add(20, {{"REFEREN", D("5")}, {"CPFHERDE", std::string(heir)}, {"NOMEDEPEN", std::string("HERDEIRO")},
+               {"PERCENT", D("50")}});
+  auto r = build(b);
+  EXPECT_EQ(attr(r->doc, "bens/item", "registroBem"), "123-4");
+  EXPECT_EQ(attr(r->doc, "bens/item", "indicadorBemInventariar"), "1");
+  EXPECT_EQ(attr(r->doc, "bens/item", "nomeCartorio"), "CARTORIO 1o OFICIO");
+  EXPECT_EQ(attr(r->doc, "bens/item", "registrado"), "1");
+  EXPECT_EQ(attr(r->doc, "bens/item", "niEmpresa"), "11.222.333/0001-81");
+  EXPECT_EQ(attr(r->doc, "bens/item", "nomePais"), "105 - Brasil");
+  EXPECT_EQ(attr(r->doc, "bens/item", "valorExercicioAtual"), "250.000,00");
+  EXPECT_EQ(attr(r->doc, "bens/item/participacoesInventario", "totalPercentual"), "100");
+  int shares = 0;
+  for (pugi::xml_node i : at(r->doc, "bens/item/participacoesInventario").children("item")) {
+    EXPECT_STREQ(i.attribute("percentual").value(), "50,00");
+    ++shares;
+  }
+  EXPECT_EQ(shares, 2);
+  EXPECT_EQ(attr(r->doc, "copiaIdentificador", "tipoDeclaracaoAES"), "E");
+  EXPECT_EQ(attr(r->doc, "espolio", "indicadorBensInventariar"), "1");
 }
 
 }  // namespace

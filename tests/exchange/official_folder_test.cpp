@@ -1,17 +1,17 @@
 // Placing sealed documents in the official program's folder with the real hash tool, tools that
 // fail, a lock held by another process, and the rebuilt list of returns.
+#include "tx/exchange/official_folder.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "run_program.h"
 #include "tx/exchange/control_file.h"
-#include "tx/exchange/official_folder.h"
 #include "xml_check.h"
 
 namespace tx::exchange::test {
@@ -20,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kCpf = "12345678909";
-const std::string kDoc = R"(<?xml version="1.0" encoding="UTF-8"?><classe><copiaIdentificador cpf="123.456.789-09" nome="ANA"/></classe>)";
+const std::string kDoc =
+    R"(<?xml version="1.0" encoding="UTF-8"?><classe><copiaIdentificador cpf="123.456.789-09" nome="ANA"/></classe>)";
 
 std::string bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -32,8 +33,12 @@ struct Irpf {
   OfficialFolder folder(std::vector<std::string> tool = {TX2022_HASH}) const {
     return OfficialFolder{dir.path.string() + "/", std::move(tool), "07"};
   }
-  fs::path doc(const std::string& cpf = kCpf) const { return dir.path / cpf / (cpf + "-0000000000.xml"); }
-  fs::path conf(const std::string& cpf = kCpf) const { return dir.path / cpf / (cpf + "-0000000000.conf"); }
+  fs::path doc(const std::string& cpf = kCpf) const {
+    return dir.path / cpf / (cpf + "-0000000000.xml");
+  }
+  fs::path conf(const std::string& cpf = kCpf) const {
+    return dir.path / cpf / (cpf + "-0000000000.conf");
+  }
 };
 
 TEST(HashTool, SealsAWellFormedDocumentAndRefusesOthers) {
@@ -73,11 +78,13 @@ TEST(Placement, AFailingToolLeavesTheEarlierDocumentUntouched) {
   Irpf irpf;
   ASSERT_TRUE(DISQUETE(irpf.folder(), kCpf, kDoc).ok);
   const std::string before = bytes(irpf.doc()), beforeConf = bytes(irpf.conf());
-  const std::string newer = R"(<?xml version="1.0"?><classe><copiaIdentificador cpf="x" nome="NOVO"/></classe>)";
+  const std::string newer =
+      R"(<?xml version="1.0"?><classe><copiaIdentificador cpf="x" nome="NOVO"/></classe>)";
   const std::vector<std::vector<std::string>> tools = {
       {"false"},
       {"true"},
-      {"python3", "-c", "import sys; open(sys.argv[1][:-4] + '.conf', 'w').write('x'); sys.exit(3)"},
+      {"python3", "-c",
+       "import sys; open(sys.argv[1][:-4] + '.conf', 'w').write('x'); sys.exit(3)"},
       {"/nonexistent/hash-tool"},
   };
   for (const auto& tool : tools) {
@@ -149,7 +156,8 @@ TEST(IndexRecovery, ListsSealedReturnsAndSetsAsideTheRest) {
   Irpf irpf;
   ASSERT_TRUE(DISQUETE(irpf.folder(), kCpf, kDoc).ok);
   const std::string other = "98765432100";
-  const std::string otherDoc = R"(<?xml version="1.0"?><classe><copiaIdentificador cpf="987.654.321-00" nome="BIA"/></classe>)";
+  const std::string otherDoc =
+      R"(<?xml version="1.0"?><classe><copiaIdentificador cpf="987.654.321-00" nome="BIA"/></classe>)";
   ASSERT_TRUE(DISQUETE(irpf.folder(), other, otherDoc).ok);
   // A folder without control file, and a document changed after it was sealed.
   fs::create_directories(irpf.dir.path / "11144477735");
@@ -174,9 +182,11 @@ TEST(IndexRecovery, ListsSealedReturnsAndSetsAsideTheRest) {
   EXPECT_TRUE(controlFileMatches(bytes(irpf.dir.path / "iddeclaracoes.conf"), list));
   pugi::xml_document d;
   ASSERT_TRUE(d.load_string(list.c_str()));
-  EXPECT_STREQ(d.document_element().attribute("classeJava").value(), "serpro.ppgd.irpf.ColecaoIdDeclaracao");
+  EXPECT_STREQ(d.document_element().attribute("classeJava").value(),
+               "serpro.ppgd.irpf.ColecaoIdDeclaracao");
   std::vector<std::string> cpfs;
-  for (pugi::xml_node i : d.document_element().children("item")) cpfs.push_back(i.attribute("cpf").value());
+  for (pugi::xml_node i : d.document_element().children("item"))
+    cpfs.push_back(i.attribute("cpf").value());
   EXPECT_EQ(cpfs, (std::vector<std::string>{"123.456.789-09"}));
   EXPECT_EQ(std::string(d.document_element().child("item").attribute("nome").value()), "ANA");
 }
@@ -192,7 +202,8 @@ TEST(IndexRecovery, AFailingToolLeavesNoList) {
 
 TEST(HashCommand, ParsedFromAPathOrAJsonList) {
   EXPECT_EQ(parseHashCommand("/opt/x/hash"), (std::vector<std::string>{"/opt/x/hash"}));
-  EXPECT_EQ(parseHashCommand(R"(["java","-jar","IHash.jar"])"), (std::vector<std::string>{"java", "-jar", "IHash.jar"}));
+  EXPECT_EQ(parseHashCommand(R"(["java","-jar","IHash.jar"])"),
+            (std::vector<std::string>{"java", "-jar", "IHash.jar"}));
   EXPECT_TRUE(parseHashCommand("[1,2]").empty());
   EXPECT_TRUE(parseHashCommand("[").empty());
 }

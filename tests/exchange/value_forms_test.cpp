@@ -1,12 +1,14 @@
 // The value forms of the official program's document.
-#include <gtest/gtest.h>
-
 #include "tx/exchange/value_forms.h"
+
+#include <gtest/gtest.h>
 
 namespace tx::exchange {
 namespace {
 
-Decimal D(const char* s) { return *Decimal::parse(s); }
+Decimal D(const char* s) {
+  return *Decimal::parse(s);
+}
 
 TEST(ValueForms, NumbersByKind) {
   struct Case {
@@ -17,8 +19,8 @@ TEST(ValueForms, NumbersByKind) {
   const Case cases[] = {
       {"1234.5", NumberForm::Amount, "1.234,50"},
       {"1234567890.12", NumberForm::Amount, "1.234.567.890,12"},
-      {"0.005", NumberForm::Amount, "0,01"},        // rounded to cents
-      {"0.004", NumberForm::Amount, ""},            // rounds to zero: empty
+      {"0.005", NumberForm::Amount, "0,01"},  // rounded to cents
+      {"0.004", NumberForm::Amount, ""},      // rounds to zero: empty
       {"0", NumberForm::Amount, ""},
       {"-52.3", NumberForm::Amount, "-52,30"},
       {"999.99", NumberForm::Amount, "999,99"},
@@ -42,7 +44,9 @@ TEST(ValueForms, TransliterationLeavesPlainAscii) {
   EXPECT_EQ(CONVCAR(""), " ");
   EXPECT_EQ(CONVCAR("ABC   "), "ABC");
   // Control characters never reach an attribute.
-  EXPECT_EQ(plainAscii("A\tB\x01" "C\n"), "A B C ");
+  EXPECT_EQ(plainAscii("A\tB\x01"
+                       "C\n"),
+            "A B C ");
 }
 
 TEST(ValueForms, TextModes) {

@@ -25,7 +25,8 @@ inline ::testing::AssertionResult wellFormed(const std::string& xml) {
 inline ::testing::AssertionResult plainAsciiBytes(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i)
     if (static_cast<unsigned char>(text[i]) > 0x7F)
-      return ::testing::AssertionFailure() << "byte above 0x7F at " << i << ": " << text.substr(i > 40 ? i - 40 : 0, 80);
+      return ::testing::AssertionFailure()
+             << "byte above 0x7F at " << i << ": " << text.substr(i > 40 ? i - 40 : 0, 80);
   return ::testing::AssertionSuccess();
 }
 
@@ -35,7 +36,8 @@ inline pugi::xml_node at(const pugi::xml_document& d, const std::string& path) {
   size_t from = 0;
   while (n && from <= path.size()) {
     size_t slash = path.find('/', from);
-    n = n.child(path.substr(from, slash == std::string::npos ? std::string::npos : slash - from).c_str());
+    n = n.child(
+        path.substr(from, slash == std::string::npos ? std::string::npos : slash - from).c_str());
     if (slash == std::string::npos) break;
     from = slash + 1;
   }

@@ -1,7 +1,6 @@
 // tx2022-hash DOCUMENT: seals a document placed in the official program's folder. Writes the
 // control file (same name, extension ".conf") beside it and exits 0; on a missing, unreadable
 // or malformed document it writes nothing and exits 1 (2 on a bad command line).
-#include <pugixml.hpp>
 #include <sodium.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "tx/exchange/control_file.h"

@@ -19,8 +19,8 @@ inline constexpr const char* kDeclarationNamespace = "http://www.serpro.gov.br/i
 
 // Everything GERAR reads besides the return itself.
 struct DeclarationInput {
-  const ReturnData* data = nullptr;      // the return's records (IMP01 ... IMP21)
-  const tax::CalcResult* calc = nullptr; // CALC of those records
+  const ReturnData* data = nullptr;       // the return's records (IMP01 ... IMP21)
+  const tax::CalcResult* calc = nullptr;  // CALC of those records
   const tax::Edition* edition = &tax::edition2022();
   Date today;
   long secondsOfDay = 0;
@@ -41,11 +41,11 @@ struct RegisterChanges {
 };
 
 struct Declaration {
-  std::string xml;                                  // the whole document, plain ASCII
-  std::vector<std::vector<std::string>> messages;   // notices for the operator, in order
+  std::string xml;                                 // the whole document, plain ASCII
+  std::vector<std::vector<std::string>> messages;  // notices for the operator, in order
   RegisterChanges changes;
-  int NROGAN = 0;                                   // capital-gain items written
-  std::string error;                                // why the document could not be built
+  int NROGAN = 0;     // capital-gain items written
+  std::string error;  // why the document could not be built
   bool ok() const { return error.empty(); }
 };
 

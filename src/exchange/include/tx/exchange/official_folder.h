@@ -9,9 +9,10 @@ namespace tx::exchange {
 
 // Where the official program keeps its data and how its documents are sealed.
 struct OfficialFolder {
-  std::string folder;                    // LOCIRPF, ends with "/"
-  std::vector<std::string> hashCommand;  // the hash tool and its fixed arguments; the document's path follows
-  std::string terminal = "00";           // NUSU: names this terminal's staging folder
+  std::string folder;  // LOCIRPF, ends with "/"
+  std::vector<std::string>
+      hashCommand;  // the hash tool and its fixed arguments; the document's path follows
+  std::string terminal = "00";  // NUSU: names this terminal's staging folder
 };
 
 // The hash tool built with the program: tx2022-hash beside the running program, else in PATH.
@@ -22,8 +23,8 @@ std::vector<std::string> parseHashCommand(const std::string& text);
 
 struct Placement {
   bool ok = false;
-  std::string path;                 // the placed document
-  std::vector<std::string> error;   // the lines of the message when not placed
+  std::string path;                // the placed document
+  std::vector<std::string> error;  // the lines of the message when not placed
 };
 
 // DISQUETE: places `xml` as CPF/CPF-0000000000.xml with its control file. The document is
@@ -31,15 +32,15 @@ struct Placement {
 // and wrote a fresh control file; a failure leaves the earlier document and control file as
 // they were and removes a taxpayer folder only when this call created it. Two terminals never
 // place the same taxpayer at once (a lock per CPF, waited for up to `lockSeconds`).
-[[nodiscard]] Placement DISQUETE(const OfficialFolder& f, const std::string& cpf, const std::string& xml,
-                                 int lockSeconds = 10);
+[[nodiscard]] Placement DISQUETE(const OfficialFolder& f, const std::string& cpf,
+                                 const std::string& xml, int lockSeconds = 10);
 
 struct IndexRecovery {
   bool ok = false;
   int folders = 0, withoutControl = 0, defective = 0, filling = 0, transmitted = 0;
   int recovered() const { return folders - withoutControl - defective; }
-  std::vector<std::string> error;    // why the list was not written
-  std::vector<std::string> summary;  // the report's lines
+  std::vector<std::string> error;        // why the list was not written
+  std::vector<std::string> summary;      // the report's lines
   std::vector<std::string> quarantined;  // folders moved aside
 };
 
