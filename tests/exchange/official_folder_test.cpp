@@ -94,6 +94,9 @@ TEST(Placement, AFailingToolLeavesTheEarlierDocumentUntouched) {
     EXPECT_EQ(p.error[0], "A declaração não foi transferida");
     EXPECT_EQ(bytes(irpf.doc()), before) << tool[0];
     EXPECT_EQ(bytes(irpf.conf()), beforeConf) << tool[0];
+    // No control file anywhere else either: the staging folder is gone.
+    for (const auto& e : fs::recursive_directory_iterator(irpf.dir.path))
+      if (e.path().extension() == ".conf") EXPECT_EQ(e.path(), irpf.conf()) << tool[0];
   }
 }
 
