@@ -205,8 +205,8 @@ TEST(IndexRecovery, AFailingToolLeavesNoList) {
 
 TEST(HashCommand, ParsedFromAPathOrAJsonList) {
   EXPECT_EQ(parseHashCommand("/opt/x/hash"), (std::vector<std::string>{"/opt/x/hash"}));
-  EXPECT_EQ(parseHashCommand(R"(["java","-jar","IHash.jar"])"),
-            (std::vector<std::string>{"java", "-jar", "IHash.jar"}));
+  EXPECT_EQ(parseHashCommand(R"(["python3","selo.py","-v"])"),
+            (std::vector<std::string>{"python3", "selo.py", "-v"}));
   EXPECT_TRUE(parseHashCommand("[1,2]").empty());
   EXPECT_TRUE(parseHashCommand("[").empty());
 }

@@ -14,8 +14,9 @@
 namespace tx::exchange {
 
 // The namespace of the declaration document and of the program's list of returns. The official
-// program publishes the value it expects; this one place holds it.
-inline constexpr const char* kDeclarationNamespace = "http://www.serpro.gov.br/irpf";
+// program's edition publishes the value it expects; until an office confirms it, this one place
+// holds a value of our own.
+inline constexpr const char* kDeclarationNamespace = "urn:tx2022:irpf:declaracao";
 
 // Everything GERAR reads besides the return itself.
 struct DeclarationInput {
