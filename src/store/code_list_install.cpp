@@ -1,6 +1,7 @@
 // Creates the program folder's code list tables from the installed data files.
 #include <fmt/format.h>
 
+#include <cctype>
 #include <future>
 
 #include "os_file.h"

@@ -7,6 +7,7 @@
 #include "folder_files.h"
 #include "os_file.h"
 #include "tx/store/catalogue.h"
+#include "tx/store/codepage.h"
 #include "tx/store/code_lists.h"
 #include "tx/store/layouts.h"
 #include "tx/store/table.h"
@@ -18,7 +19,7 @@ namespace {
 // One value as the fingerprint sees it: what the table gives back for it.
 std::string canonical(const FieldDef& f, const Value& v) {
   if (auto* s = std::get_if<std::string>(&v)) {
-    std::string t = *s;
+    std::string t = cp850ToUtf8(utf8ToCp850(*s));  // as the table file holds it
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;
   }
@@ -94,6 +95,11 @@ CodeListUpdate updateCodeLists(const std::string& folderIn) {
       fail(now.message);
       continue;
     }
+    // This terminal's own open of the table would count as another holder.
+    for (const auto& nl : allLayouts())
+      if (&nl.layout == layout)
+        if (Table* mine = workAreas().table(nl.number); mine && files::upperAscii(os::baseOf(mine->path())) == name + ".DBF")
+          workAreas().close(nl.number);
     Status st;
     auto held = Table::open(path, OpenMode::Exclusive, &st);
     if (!held) {

@@ -146,5 +146,34 @@ TEST_F(CodeListUpgrade, ListOpenOnAnotherTerminalIsNotReplaced) {
   EXPECT_EQ(u.replaced, std::vector<std::string>{"DESPESA"});
 }
 
+// A list with memo texts: both files are replaced together and the memos read back whole.
+TEST_F(CodeListUpgrade, ListWithMemoTextsIsReplacedWithItsMemoFile) {
+  const std::string shippedDir = codeListDir();
+  ScratchDir next;  // the data folder of a later version: one help topic more
+  fs::create_directories(next / "codes");
+  for (const auto& e : fs::directory_iterator(shippedDir)) fs::copy(e.path(), next / ("codes/" + e.path().filename().string()));
+  std::ofstream(next / "codes/HELPTXT.txt", std::ios::app) << "NOVIDADE\tTópico novo.\\nSegunda linha.\n";
+  {
+    const Layout* l = layoutNamed("HELPTXT");
+    CodeListResult rows = loadCodeList("HELPTXT");
+    ASSERT_TRUE(rows.ok) << rows.message;
+    ASSERT_TRUE(Table::createWith(dir / "HELPTXT.DBF", *l, rows.rows));
+  }
+  setenv("TX_DATA_DIR", next.path().c_str(), 1);
+  CodeListUpdate u = updateCodeLists(dir.path());
+  unsetenv("TX_DATA_DIR");
+  EXPECT_EQ(u.replaced, std::vector<std::string>{"HELPTXT"});
+  EXPECT_TRUE(u.failed.empty());
+  int rc = 0;
+  std::string out = runPython(
+      "import dbfread\n"
+      "h = {r['NOME']: r['TEXTO'] for r in dbfread.DBF('" + dir.path() + "/HELPTXT.DBF', encoding='cp850')}\n"
+      "print(len(h), repr(h['NOVIDADE']), h['SELIC'].splitlines()[0])\n",
+      &rc);
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_EQ(out, std::to_string(loadCodeList("HELPTXT").rows.size() + 1) +
+                     " 'Tópico novo.\\nSegunda linha.' Taxa Selic mensal.\n");
+}
+
 }  // namespace
 }  // namespace tx

@@ -23,10 +23,11 @@ std::map<int, std::string> shippedPaymentCodes() {
 TEST(PaymentCodeList, HoldsEveryCodeTheRulesName) {
   const auto list = shippedPaymentCodes();
   for (int code : pc::namedCodes()) {
-    if (pc::kWithdrawn.contains(code))
+    if (pc::kWithdrawn.contains(code)) {
       EXPECT_EQ(list.count(code), 0u) << code << " is not valid this year and must not be offered";
-    else
+    } else {
       EXPECT_EQ(list.count(code), 1u) << "code " << code << " is named by the rules but missing";
+    }
   }
 }
 
@@ -63,14 +64,42 @@ TEST(PaymentCodeList, TextsAgreeWithHowTheRulesTreatEachCode) {
     const std::regex words(c.words);
     for (const auto& [code, text] : list) {
       const bool carries = std::regex_search(text, words);
-      if (c.set.contains(code))
+      if (c.set.contains(code)) {
         EXPECT_TRUE(carries) << code << " \"" << text << "\" lacks " << c.words;
-      else if (c.exclusive)
+      } else if (c.exclusive) {
         EXPECT_FALSE(carries) << code << " \"" << text << "\" is outside the group but reads like it";
+      }
     }
   }
   // The professionals abroad take no document: never in the CPF-only group.
   for (int code : {15, 16, 17, 18, 19, 20}) EXPECT_FALSE(pc::kCpfOnly.contains(code)) << code;
+}
+
+// The cash-book accounts that post to the payments page (section 6, line = payment code) name a
+// code of the list and ask for the document the rules accept for it.
+TEST(PaymentCodeList, CashBookAccountsOfPaymentsAskTheDocumentTheCodeTakes) {
+  const auto list = shippedPaymentCodes();
+  CodeListResult accounts = loadCodeList("CONTAS");
+  ASSERT_TRUE(accounts.ok) << accounts.message;
+  int seen = 0;
+  for (const auto& a : accounts.rows) {
+    if (a.str("CDSTATUS") != "S" || a.num("PAGINA").toInt() != 6) continue;
+    ++seen;
+    const int code = int(a.num("LINHA").toInt());
+    SCOPED_TRACE(a.str("CDCONTA") + " " + a.str("NMDESCRICA"));
+    EXPECT_EQ(list.count(code), 1u);
+    const std::string cpf = a.str("TEMCPF"), cnpj = a.str("TEMCGC");
+    if (pc::kAbroad.contains(code)) {
+      EXPECT_EQ(cpf + cnpj, "NN");
+    } else if (pc::kCpfOnly.contains(code)) {
+      EXPECT_EQ(cpf + cnpj, "SN");
+    } else if (pc::kCnpjOnly.contains(code)) {
+      EXPECT_EQ(cpf + cnpj, "NS");
+    } else {
+      EXPECT_EQ(cpf + cnpj, "SS");
+    }
+  }
+  EXPECT_GT(seen, 30);
 }
 
 TEST(PaymentCodeList, ExportWritesTheSystemsOwnCodesAsOfficialOnes) {
