@@ -52,7 +52,8 @@ bool install(const std::string& folder, std::string_view table, bool* created, s
 
 }  // namespace
 
-bool installCodeList(const std::string& folder, std::string_view table, bool* created, std::string* error) {
+bool installCodeList(const std::string& folder, std::string_view table, bool* created,
+                     std::string* error) {
   std::string ignored;
   bool dummy = false;
   if (!install(folder, table, created ? created : &dummy, error ? error : &ignored)) return false;
@@ -60,7 +61,8 @@ bool installCodeList(const std::string& folder, std::string_view table, bool* cr
   return true;
 }
 
-bool installCodeLists(const std::string& folder, std::vector<std::string>* created, std::string* error) {
+bool installCodeLists(const std::string& folder, std::vector<std::string>* created,
+                      std::string* error) {
   // Each table is read, built and synced on its own thread: the file system commits the syncs
   // of files written together at once, instead of one after the other.
   struct Job {
@@ -76,7 +78,8 @@ bool installCodeLists(const std::string& folder, std::vector<std::string>* creat
   for (size_t i = 0; i < missing.size(); ++i) {
     Job& j = jobs[i];
     j.name = missing[i];
-    j.done = std::async(std::launch::async, [&folder, &j] { return install(folder, j.name, &j.created, &j.error); });
+    j.done = std::async(std::launch::async,
+                        [&folder, &j] { return install(folder, j.name, &j.created, &j.error); });
   }
   bool ok = true, any = false;
   for (auto& j : jobs) {

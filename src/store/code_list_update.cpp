@@ -1,4 +1,5 @@
-// Brings a program folder's installed code lists up to the lists shipped now, keeping those the office edited.
+// Brings a program folder's installed code lists up to the lists shipped now, keeping those the
+// office edited.
 #include <fmt/format.h>
 #include <sodium.h>
 
@@ -7,8 +8,8 @@
 #include "folder_files.h"
 #include "os_file.h"
 #include "tx/store/catalogue.h"
-#include "tx/store/codepage.h"
 #include "tx/store/code_lists.h"
+#include "tx/store/codepage.h"
 #include "tx/store/layouts.h"
 #include "tx/store/table.h"
 
@@ -69,7 +70,8 @@ std::map<std::string, std::set<std::string>> shippedFingerprints() {
     const auto a = line.find('\t');
     if (a == std::string::npos) continue;
     const auto b = line.find('\t', a + 1);
-    out[line.substr(0, a)].insert(line.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1));
+    out[line.substr(0, a)].insert(
+        line.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1));
   }
   return out;
 }
@@ -86,8 +88,10 @@ CodeListUpdate updateCodeLists(const std::string& folderIn) {
     if (path.empty()) {
       bool made = false;
       std::string why;
-      if (!installCodeList(folder, name, &made, &why)) fail(why);
-      else if (made) u.created.push_back(name);
+      if (!installCodeList(folder, name, &made, &why))
+        fail(why);
+      else if (made)
+        u.created.push_back(name);
       continue;
     }
     CodeListResult now = loadCodeList(name);
@@ -98,7 +102,8 @@ CodeListUpdate updateCodeLists(const std::string& folderIn) {
     // This terminal's own open of the table would count as another holder.
     for (const auto& nl : allLayouts())
       if (&nl.layout == layout)
-        if (Table* mine = workAreas().table(nl.number); mine && files::upperAscii(os::baseOf(mine->path())) == name + ".DBF")
+        if (Table* mine = workAreas().table(nl.number);
+            mine && files::upperAscii(os::baseOf(mine->path())) == name + ".DBF")
           workAreas().close(nl.number);
     Status st;
     auto held = Table::open(path, OpenMode::Exclusive, &st);
@@ -114,7 +119,8 @@ CodeListUpdate updateCodeLists(const std::string& folderIn) {
       continue;
     }
     // Written beside the table under a scratch name, then moved over it while it is held.
-    const std::string scratch = folder + "~" + name + ".DBF", scratchMemo = folder + "~" + name + ".DBT";
+    const std::string scratch = folder + "~" + name + ".DBF",
+                      scratchMemo = folder + "~" + name + ".DBT";
     files::removeFile(os::resolveCase(scratch));
     files::removeFile(os::resolveCase(scratchMemo));
     if (Status s = Table::createWith(scratch, *layout, now.rows); !s) {

@@ -19,8 +19,10 @@ namespace {
 std::string memoNameFor(const std::string& dbfPath) {
   const std::string base = os::baseOf(dbfPath);
   const auto dot = base.rfind('.');
-  const std::string stem = dbfPath.substr(0, dbfPath.size() - (dot == std::string::npos ? 0 : base.size() - dot));
-  const bool upper = dot != std::string::npos && dot + 1 < base.size() && std::isupper((unsigned char)base[dot + 1]);
+  const std::string stem =
+      dbfPath.substr(0, dbfPath.size() - (dot == std::string::npos ? 0 : base.size() - dot));
+  const bool upper = dot != std::string::npos && dot + 1 < base.size() &&
+                     std::isupper((unsigned char)base[dot + 1]);
   return stem + (upper ? ".DBT" : ".dbt");
 }
 
@@ -35,10 +37,13 @@ os::Err writeWhole(const std::string& tmp, const std::string& bytes) {
 
 }  // namespace
 
-Status Table::createWith(const std::string& pathIn, const Layout& layout, const std::vector<Record>& records) {
-  const std::string path = os::baseOf(pathIn).find('.') == std::string::npos ? pathIn + ".DBF" : pathIn;
+Status Table::createWith(const std::string& pathIn, const Layout& layout,
+                         const std::vector<Record>& records) {
+  const std::string path =
+      os::baseOf(pathIn).find('.') == std::string::npos ? pathIn + ".DBF" : pathIn;
   const std::string name = os::baseOf(path);
-  if (std::string err = dbf::checkLayout(layout); !err.empty()) return Status::fail(Status::Invalid, err);
+  if (std::string err = dbf::checkLayout(layout); !err.empty())
+    return Status::fail(Status::Invalid, err);
   if (os::resolveCase(path) != path || os::exists(path))
     return Status::fail(Status::Invalid, "O arquivo " + name + " já existe");
 
@@ -63,7 +68,9 @@ Status Table::createWith(const std::string& pathIn, const Layout& layout, const 
     if (rec.layout() != cachedFrom) {
       cachedFrom = rec.layout();
       for (size_t j = 0; j < layout.fields.size(); ++j)
-        source[j] = cachedFrom ? (cachedFrom == &layout ? int(j) : cachedFrom->find(layout.fields[j].name)) : -1;
+        source[j] = cachedFrom
+                        ? (cachedFrom == &layout ? int(j) : cachedFrom->find(layout.fields[j].name))
+                        : -1;
     }
     char* out = table.data() + dataStart + r * size_t(recLen) + 1;  // after the deletion flag
     for (size_t j = 0; j < layout.fields.size(); ++j) {
@@ -80,7 +87,8 @@ Status Table::createWith(const std::string& pathIn, const Layout& layout, const 
         }
       } else if (source[j] >= 0) {
         if (std::string err = dbf::encode(f, rec.at(source[j]), out); !err.empty())
-          return Status::fail(Status::Invalid, name + " registro " + std::to_string(r + 1) + ": " + err);
+          return Status::fail(Status::Invalid,
+                              name + " registro " + std::to_string(r + 1) + ": " + err);
       }  // a field the records lack stays blank
       out += f.width;
     }
@@ -96,7 +104,8 @@ Status Table::createWith(const std::string& pathIn, const Layout& layout, const 
   auto fail = [&](const os::Err& e, const std::string& file) {
     os::removeFile(tmp);
     if (withMemo) os::removeFile(memoTmp);
-    return Status::fail(Status::IoError, "Não foi possível criar " + os::baseOf(file) + ": " + e.text());
+    return Status::fail(Status::IoError,
+                        "Não foi possível criar " + os::baseOf(file) + ": " + e.text());
   };
   os::removeFile(tmp);
   if (withMemo) {

@@ -52,11 +52,25 @@ const CodeSet kOutsideCashAnalysis{"fora da análise do caixa", {}, 91, 97};
 const CodeSet kWithdrawn{"códigos sem validade no ano", kWithdrawnCodes};
 
 std::span<const CodeSet* const> allSets() {
-  static const CodeSet* const sets[] = {
-      &kEducation,         &kMedical,           &kAbroad,        &kCpfOnly,          &kCnpjOnly,
-      &kAlimonyCourt,      &kAlimonyDeed,       &kPension,       &kDirectChildrenFund, &kDirectElderlyFund,
-      &kIncentiveDonations, &kOnePercentDonations, &kChildrenFund, &kElderlyFund,      &kProfessionals,
-      &kRent,              &kGoodsDonations,    &kOutsideCashAnalysis, &kWithdrawn};
+  static const CodeSet* const sets[] = {&kEducation,
+                                        &kMedical,
+                                        &kAbroad,
+                                        &kCpfOnly,
+                                        &kCnpjOnly,
+                                        &kAlimonyCourt,
+                                        &kAlimonyDeed,
+                                        &kPension,
+                                        &kDirectChildrenFund,
+                                        &kDirectElderlyFund,
+                                        &kIncentiveDonations,
+                                        &kOnePercentDonations,
+                                        &kChildrenFund,
+                                        &kElderlyFund,
+                                        &kProfessionals,
+                                        &kRent,
+                                        &kGoodsDonations,
+                                        &kOutsideCashAnalysis,
+                                        &kWithdrawn};
   return sets;
 }
 
@@ -79,7 +93,8 @@ std::vector<int> namedCodes() {
   // electoral donations, others, the export's "other donation" and the official codes 91 ... 97
   // are written as.
   for (int c : {71, 72, 89, 90, 98, 99}) out.push_back(c);
-  for (int c = kOutsideCashAnalysis.first; c <= kOutsideCashAnalysis.last; ++c) out.push_back(exportCode(c));
+  for (int c = kOutsideCashAnalysis.first; c <= kOutsideCashAnalysis.last; ++c)
+    out.push_back(exportCode(c));
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;

@@ -93,11 +93,13 @@ TEST_F(CodeListUpgrade, UntouchedEarlierListIsReplacedEditedOneIsKeptAndTold) {
   std::string out = runPython(
       "import dbfread\n"
       "def rows(n):\n"
-      "    return list(dbfread.DBF('" + dir.path() + "/' + n + '.DBF', encoding='cp850', char_decode_errors='strict'))\n"
-      "d = {int(r['CODDES']): r['DESCDOA'] for r in rows('DESPESA')}\n"
-      "print(len(d), d[11], '|', d[16], '|', d[43], '|', d[44], '|', 24 in d)\n"
-      "v = {int(r['CODDIV']): r['DESCDIV'] for r in rows('CODDIVI')}\n"
-      "print(len(v), v[15], '|', v[17])\n",
+      "    return list(dbfread.DBF('" +
+          dir.path() +
+          "/' + n + '.DBF', encoding='cp850', char_decode_errors='strict'))\n"
+          "d = {int(r['CODDES']): r['DESCDOA'] for r in rows('DESPESA')}\n"
+          "print(len(d), d[11], '|', d[16], '|', d[43], '|', d[44], '|', 24 in d)\n"
+          "v = {int(r['CODDIV']): r['DESCDIV'] for r in rows('CODDIVI')}\n"
+          "print(len(v), v[15], '|', v[17])\n",
       &rc);
   ASSERT_EQ(rc, 0) << out;
   EXPECT_EQ(out, std::to_string(loadCodeList("DESPESA").rows.size()) +
@@ -138,7 +140,8 @@ TEST_F(CodeListUpgrade, ListOpenOnAnotherTerminalIsNotReplaced) {
   EXPECT_TRUE(u.replaced.empty());
   EXPECT_EQ(u.failed, std::vector<std::string>{"DESPESA: Programa aberto em outro terminal?"});
   auto t = mustOpen(dir / "DESPESA.DBF");
-  EXPECT_EQ(t->recCount(), loadCodeListFile(kEarlier + "DESPESA.txt", *layoutNamed("DESPESA")).rows.size());
+  EXPECT_EQ(t->recCount(),
+            loadCodeListFile(kEarlier + "DESPESA.txt", *layoutNamed("DESPESA")).rows.size());
 
   // Once the other terminal has left, the next upgrade replaces it.
   t.reset();
@@ -151,8 +154,10 @@ TEST_F(CodeListUpgrade, ListWithMemoTextsIsReplacedWithItsMemoFile) {
   const std::string shippedDir = codeListDir();
   ScratchDir next;  // the data folder of a later version: one help topic more
   fs::create_directories(next / "codes");
-  for (const auto& e : fs::directory_iterator(shippedDir)) fs::copy(e.path(), next / ("codes/" + e.path().filename().string()));
-  std::ofstream(next / "codes/HELPTXT.txt", std::ios::app) << "NOVIDADE\tTópico novo.\\nSegunda linha.\n";
+  for (const auto& e : fs::directory_iterator(shippedDir))
+    fs::copy(e.path(), next / ("codes/" + e.path().filename().string()));
+  std::ofstream(next / "codes/HELPTXT.txt", std::ios::app)
+      << "NOVIDADE\tTópico novo.\\nSegunda linha.\n";
   {
     const Layout* l = layoutNamed("HELPTXT");
     CodeListResult rows = loadCodeList("HELPTXT");
@@ -167,8 +172,10 @@ TEST_F(CodeListUpgrade, ListWithMemoTextsIsReplacedWithItsMemoFile) {
   int rc = 0;
   std::string out = runPython(
       "import dbfread\n"
-      "h = {r['NOME']: r['TEXTO'] for r in dbfread.DBF('" + dir.path() + "/HELPTXT.DBF', encoding='cp850')}\n"
-      "print(len(h), repr(h['NOVIDADE']), h['SELIC'].splitlines()[0])\n",
+      "h = {r['NOME']: r['TEXTO'] for r in dbfread.DBF('" +
+          dir.path() +
+          "/HELPTXT.DBF', encoding='cp850')}\n"
+          "print(len(h), repr(h['NOVIDADE']), h['SELIC'].splitlines()[0])\n",
       &rc);
   ASSERT_EQ(rc, 0) << out;
   EXPECT_EQ(out, std::to_string(loadCodeList("HELPTXT").rows.size() + 1) +

@@ -1,11 +1,13 @@
-// The payment code list shipped with the program (DESPESA) against the code groups of the tax rules.
+// The payment code list shipped with the program (DESPESA) against the code groups of the tax
+// rules.
+#include "tx/tax/payment_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <regex>
 
 #include "tx/store/code_lists.h"
-#include "tx/tax/payment_codes.h"
 
 namespace tx::tax {
 namespace {
@@ -34,7 +36,9 @@ TEST(PaymentCodeList, HoldsEveryCodeTheRulesName) {
 // Each group of the rules against words its codes' texts must carry (and, for the groups marked
 // exclusive, that no code outside the group carries them).
 TEST(PaymentCodeList, TextsAgreeWithHowTheRulesTreatEachCode) {
-  const std::string medical = "Fonoaudiólogos|Médicos|Dentistas|Psicólogos|Fisioterapeutas|Terapeutas|Hospitais|Planos de saúde";
+  const std::string medical =
+      "Fonoaudiólogos|Médicos|Dentistas|Psicólogos|Fisioterapeutas|Terapeutas|Hospitais|Planos de "
+      "saúde";
   struct Case {
     const pc::CodeSet& set;
     std::string words;
@@ -44,7 +48,9 @@ TEST(PaymentCodeList, TextsAgreeWithHowTheRulesTreatEachCode) {
       {pc::kAbroad, "exterior", true},
       {pc::kMedical, medical, true},
       {pc::kCpfOnly, "Brasil$|Pensão|Engenheiros|Arrendamento|Doações em", false},
-      {pc::kCnpjOnly, "Instrução|Hospitais|Planos de saúde|Previdência|Funpresp|Fapi|Criança|Desporto|partidos", false},
+      {pc::kCnpjOnly,
+       "Instrução|Hospitais|Planos de saúde|Previdência|Funpresp|Fapi|Criança|Desporto|partidos",
+       false},
       {pc::kAlimonyCourt, "^Pensão alimentícia judicial", true},
       {pc::kAlimonyDeed, "^Pensão alimentícia por escritura", true},
       {pc::kPension, "Previdência|previdência|Aposentadoria", false},
@@ -67,7 +73,8 @@ TEST(PaymentCodeList, TextsAgreeWithHowTheRulesTreatEachCode) {
       if (c.set.contains(code)) {
         EXPECT_TRUE(carries) << code << " \"" << text << "\" lacks " << c.words;
       } else if (c.exclusive) {
-        EXPECT_FALSE(carries) << code << " \"" << text << "\" is outside the group but reads like it";
+        EXPECT_FALSE(carries) << code << " \"" << text
+                              << "\" is outside the group but reads like it";
       }
     }
   }
