@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
   exportCmd->add_option("--status", exportRequest.sentStatus, "Estatus das declarações transferidas (1 a 99)")
       ->check(CLI::Range(1, 99));
   common(exportCmd);
+  auto* updateCodes =
+      app.add_subcommand("update-codes", "Atualiza as tabelas de códigos instaladas com as listas desta versão");
+  common(updateCodes);
   app.require_subcommand(0, 1);
 
   CLI11_PARSE(app, argc, argv);
@@ -63,11 +66,12 @@ int main(int argc, char** argv) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
   }
-  if (*load || *dump || *calc || *codes || *exportCmd) {
+  if (*load || *dump || *calc || *codes || *updateCodes || *exportCmd) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     if (*exportCmd) return tx::shell::batchExport(exportRequest, std::cout, std::cerr);
     if (*load) return tx::shell::batchLoad(loadFile, std::cout, std::cerr);
     if (*codes) return tx::shell::batchCodes(codesTable, codesFile, std::cout, std::cerr);
+    if (*updateCodes) return tx::shell::batchUpdateCodes(std::cout, std::cerr);
     if (*calc) return tx::shell::batchCalc(calcCpf, calcAll, calcSave, std::cout, std::cerr);
     return tx::shell::batchDump(dumpCpf, std::cout, std::cerr);
   }

@@ -53,4 +53,9 @@ struct ExportRequest {
 // exit status 1 when any return was not sent. --index rebuilds iddeclaracoes.xml.
 int batchExport(const ExportRequest& request, std::ostream& out, std::ostream& err);
 
+// tx2022 update-codes: brings the program folder's code lists up to the lists of this version
+// (updateCodeLists): one JSON line per table it changed or kept, {"table": ..., "result":
+// "replaced" | "created" | "kept" | "failed", "reason": ...}; exit status 1 when any failed.
+int batchUpdateCodes(std::ostream& out, std::ostream& err);
+
 }  // namespace tx::shell
