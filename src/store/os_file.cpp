@@ -10,6 +10,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -221,6 +222,11 @@ std::string resolveCase(const std::string& path) {
   if (found.empty()) return path;
   auto p = path.rfind('/');
   return p == std::string::npos ? found : path.substr(0, p + 1) + found;
+}
+
+std::string tempNameFor(const std::string& path) {
+  static std::atomic<unsigned> serial{0};
+  return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".tmp";
 }
 
 Err renameFile(const std::string& from, const std::string& to) {

@@ -77,6 +77,10 @@ std::string baseOf(const std::string& path);
 std::string resolveCase(const std::string& path);
 bool exists(const std::string& path);
 
+// A name beside `path` for a file made to replace it: unique to this process and this call, so
+// that two processes (or a forked child) never write the same temporary file.
+std::string tempNameFor(const std::string& path);
+
 Err renameFile(const std::string& from, const std::string& to);
 // Renames only when `to` does not exist (EEXIST otherwise).
 Err renameNoReplace(const std::string& from, const std::string& to);

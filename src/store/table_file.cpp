@@ -36,6 +36,7 @@
 #include <set>
 #include <map>
 
+#include "before_image.h"
 #include "collation.h"
 #include "dbf_file.h"
 #include "index_file.h"
@@ -43,6 +44,7 @@
 #include "memo_file.h"
 #include "os_file.h"
 #include "tx/store/codepage.h"
+#include "tx/store/operator.h"
 #include "tx/store/table.h"
 
 namespace tx {
@@ -50,6 +52,9 @@ namespace tx {
 // Test hook: called at named points of pack ("written", "marked", "renamed"); tests use it to
 // stop a packing process at a chosen moment.
 void (*g_packHook)(const char* point) = nullptr;
+// Test hook: called when a record change has begun ("changing": the change counter is odd and
+// nothing of the record is written yet); tests stop or kill a writer there.
+void (*g_writeHook)(const char* point) = nullptr;
 
 namespace {
 
@@ -58,6 +63,11 @@ constexpr uint64_t kOpenByte = kLockBase + 0;
 constexpr uint64_t kTableByte = kLockBase + 1;
 constexpr uint64_t kUpdateByte = kLockBase + 2;
 constexpr uint64_t kRecordBase = kLockBase + 16;
+
+// Waiting for another terminal's change in progress (the update byte): quick polls first, a
+// change takes microseconds; then the waiting message every half second until Esc or the limit.
+constexpr int kQuickPolls = 200;           // of 1 ms
+constexpr int kUpdateWaitLimitMs = 30000;  // then the operation gives up as Busy
 
 std::string upperAscii(std::string s) {
   for (auto& c : s) c = char(std::toupper((unsigned char)c));
@@ -149,6 +159,8 @@ class DbfTable final : public Table {
   Value get(int field) const override;
   Record record() const override;
   bool deleted() const override { return !eof_ && !rec_.empty() && rec_[0] == '*'; }
+  Status readError() const override { return readError_; }
+  void clearReadError() override { readError_ = Status::ok(); }
 
   Status tryLockRecord() override;
   Status tryLockTable() override;
@@ -204,24 +216,70 @@ class DbfTable final : public Table {
   uint32_t mappedCounter() const { return __atomic_load_n(reinterpret_cast<const uint32_t*>(map_ + 16), __ATOMIC_ACQUIRE); }
   // Runs a read operation: without any lock when the mapped header shows no change before and
   // after it (a writer moves the counter first to odd, then on), else under the update lock.
+  // An index page found damaged during the operation makes it rebuild the index and run again;
+  // a failure (a table that stays busy, damage) leaves the cursor at eof and in readError().
   template <class F>
   auto readOp(F&& f) -> decltype(f()) {
+    using R = decltype(f());
+    struct Saved {
+      uint32_t recno;
+      bool eof, bof, posValid, stale;
+      std::string rec, cur;
+      IndexFile::Pos pos;
+    };
+    auto save = [&] { return Saved{recno_, eof_, bof_, posValid_, stale_, rec_, curEntry_, pos_}; };
+    auto restore = [&](Saved& v) {
+      recno_ = v.recno, eof_ = v.eof, bof_ = v.bof, posValid_ = v.posValid, stale_ = v.stale;
+      rec_ = std::move(v.rec), curEntry_ = std::move(v.cur), pos_ = v.pos;
+    };
     if (map_ && !exclusive() && opDepth_ == 0) {
       uint32_t c1 = mappedCounter();
       if (!(c1 & 1) && map_[20] == 0 && c1 == hdr_.counter) {
-        uint32_t recno = recno_;
-        bool eof = eof_, bof = bof_, posValid = posValid_;
-        std::string rec = rec_, cur = curEntry_;
-        IndexFile::Pos pos = pos_;
+        Saved before = save();
         ++opDepth_;
         auto r = f();
         --opDepth_;
-        if (mappedCounter() == c1) return r;
-        recno_ = recno, eof_ = eof, bof_ = bof, posValid_ = posValid, rec_ = std::move(rec), curEntry_ = std::move(cur), pos_ = pos;
+        if (mappedCounter() == c1 && !indexDamaged()) return r;
+        restore(before);
       }
     }
     Guard g(this, false);
-    return f();
+    if (g.status.code != Status::Ok) {
+      noteReadError(g.status);
+      setEof();
+      return R{};
+    }
+    Saved before = save();
+    auto r = f();
+    if (!indexDamaged()) return r;
+    restore(before);
+    Status s = rebuildDamagedIndexes();
+    if (s.code == Status::Ok) {
+      r = f();
+      if (!indexDamaged()) return r;
+      s = Status::fail(Status::Corrupt, "O índice de " + upperAscii(name()) + " está danificado e não pôde ser refeito");
+    }
+    noteReadError(s);
+    setEof();
+    return R{};
+  }
+  bool indexDamaged() const {
+    for (auto& o : orders_)
+      if (o.file->corrupt()) return true;
+    return false;
+  }
+  // Rebuilds the indexes found damaged (called inside a read operation).
+  Status rebuildDamagedIndexes() {
+    if (!exclusive()) return refreshUnderUpdateLock();  // which rebuilds them under the write lock
+    for (auto& o : orders_)
+      if (o.file->corrupt())
+        if (Status s = buildIndex(o, true); s.code != Status::Ok) return s;
+    return Status::ok();
+  }
+  void noteReadError(const Status& s) {
+    if (readError_.code != Status::Ok || s.code == Status::Ok) return;
+    readError_ = s;
+    if (s.code != Status::Busy) op().notice("", {s.message}, Box::Error);
   }
   Status refreshHeader(bool write);
   Status reopenReplaced();
@@ -254,9 +312,19 @@ class DbfTable final : public Table {
   bool walkIndex(IndexFile::Pos p, bool forward);
   bool walkNatural(uint32_t from, bool forward);
   Status flush();
+  // Drops the change in progress of the current record (it was never written whole).
+  void discardChange();
+  // Keeps the record's bytes before and after the change being written (see before_image.h).
+  Status saveBeforeImage();
+  // With the table held for writing and its counter odd: puts back a record a dead writer left
+  // half written.
+  Status restoreTornRecord();
+  Status lostToReplacement();
   // A reader holding the update byte shared takes it exclusively to re-read the header (and
   // repair what a dead writer left), then goes back to shared.
   Status refreshUnderUpdateLock();
+  // Takes the update byte on `f`, polling while another terminal holds it (see kQuickPolls).
+  Status lockUpdate(const os::File& f, os::LockKind kind);
   // The checks every change of the current record passes, keeping the record as it was.
   Status beginChange();
   Status setDeletedFlag(char flag);
@@ -267,7 +335,7 @@ class DbfTable final : public Table {
   std::string path_;
   Layout layout_;
   OpenMode mode_;
-  os::File file_, memo_;
+  os::File file_, memo_, before_;
   uint64_t dev_ = 0, ino_ = 0;
   // The first page of the .DBF mapped shared (local disks only): the header is read and
   // written there without a system call, and read operations check the change counter there
@@ -295,6 +363,9 @@ class DbfTable final : public Table {
   std::set<uint32_t> recLocks_;
   bool tableLocked_ = false;
   bool intentHeld_ = false;
+  Status readError_;      // the first failure a read met (see Table::readError)
+  uint64_t reopens_ = 0;  // times this handle moved to a file that replaced its table
+  bool stale_ = false;    // the current record was read from a file since replaced
 
   bool dirty_ = false;
   std::string orig_;
@@ -321,11 +392,19 @@ Status DbfTable::openFile() {
   }
   file_.identity(&dev_, &ino_);
   mapHeader();
-  if (!exclusive()) file_.waitLock(kUpdateByte, 1, os::LockKind::Write);
+  if (!exclusive()) {
+    if (Status s = lockUpdate(file_, os::LockKind::Write); s.code != Status::Ok) {
+      unmapHeader();
+      file_.close();
+      return s;
+    }
+  }
   layout_.name = tableName(path_);
   std::string err = dbf::readHeader(file_, name(), &hdr_, &layout_);
   if (err.empty() && (hdr_.counter & 1) && !(hdr_.flags & dbf::kFlagReplaced)) {
-    // a writer died halfway through a change: every index of the table is rebuilt when attached
+    // a writer died halfway through a change: its record is made whole again and every index
+    // of the table is rebuilt when attached
+    restoreTornRecord();
     hdr_.generation = dbf::newGeneration();
     hdr_.counter += 1;
     writeHeader();
@@ -348,7 +427,14 @@ Status DbfTable::openFile() {
   if (hdr_.flags & dbf::kFlagReplaced) {
     uint64_t d = 0, i = 0;
     if (!os::identityOf(path_, &d, &i) && d == dev_ && i == ino_) {
-      if (!exclusive()) file_.waitLock(kUpdateByte, 1, os::LockKind::Write);
+      if (!exclusive()) {
+        if (Status s = lockUpdate(file_, os::LockKind::Write); s.code != Status::Ok) {
+          unmapHeader();
+          file_.close();
+          memo_.close();
+          return s;
+        }
+      }
       unsigned char b[32];
       if (!file_.readAt(0, b, 32)) {
         hdr_ = dbf::Header::parse(b);
@@ -382,7 +468,7 @@ Status DbfTable::writeHeader() {
 Status DbfTable::beginOp(bool write) {
   if (opDepth_++ > 0) {
     if (write && !opWrite_ && !exclusive()) {  // a read operation that turns into a write
-      file_.waitLock(kUpdateByte, 1, os::LockKind::Write);
+      if (Status s = lockUpdate(file_, os::LockKind::Write); s.code != Status::Ok) return s;
       opWrite_ = true;
       return refreshHeader(true);
     }
@@ -390,8 +476,7 @@ Status DbfTable::beginOp(bool write) {
   }
   opWrite_ = write;
   if (exclusive()) return Status::ok();
-  if (auto e = file_.waitLock(kUpdateByte, 1, write ? os::LockKind::Write : os::LockKind::Read))
-    return Status::fail(Status::IoError, "Não foi possível ler " + name() + ": " + e.text());
+  if (Status s = lockUpdate(file_, write ? os::LockKind::Write : os::LockKind::Read); s.code != Status::Ok) return s;
   return refreshHeader(write);
 }
 
@@ -412,7 +497,8 @@ Status DbfTable::refreshHeader(bool write) {
     if (h.flags & dbf::kFlagReplaced) {
       Status s = reopenReplaced();
       if (s.code != Status::Ok) return s;
-      if (!exclusive()) file_.waitLock(kUpdateByte, 1, write ? os::LockKind::Write : os::LockKind::Read);
+      if (!exclusive() && (s = lockUpdate(file_, write ? os::LockKind::Write : os::LockKind::Read)).code != Status::Ok)
+        return s;
       continue;
     }
     bool changed = h.counter != hdr_.counter || h.generation != hdr_.generation;
@@ -458,7 +544,7 @@ Status DbfTable::reopenReplaced() {
   uint64_t d = 0, i = 0;
   if (!os::identityOf(path_, &d, &i) && d == dev_ && i == ino_) {
     // the packer died before renaming: clear the stale flag
-    file_.waitLock(kUpdateByte, 1, os::LockKind::Write);
+    if (Status s = lockUpdate(file_, os::LockKind::Write); s.code != Status::Ok) return s;
     unsigned char b[32];
     if (!file_.readAt(0, b, 32)) {
       dbf::Header h = dbf::Header::parse(b);
@@ -476,7 +562,7 @@ Status DbfTable::reopenReplaced() {
     return Status::fail(Status::IoError, "Não foi possível abrir de novo " + name() + ": " + e.text());
   if (auto e = nf.tryLock(kOpenByte, 1, exclusive() ? os::LockKind::Write : os::LockKind::Read))
     return Status::fail(Status::Busy, upperAscii(name()) + " está em uso por outro terminal");
-  nf.waitLock(kUpdateByte, 1, os::LockKind::Read);
+  if (Status s = lockUpdate(nf, os::LockKind::Read); s.code != Status::Ok) return s;
   Layout l;
   l.name = layout_.name;
   dbf::Header h;
@@ -494,10 +580,13 @@ Status DbfTable::reopenReplaced() {
     std::string e2;
     if (auto f = IndexFile::open(o.path, &e2)) o.file = std::move(f);
   }
+  // every lock held on the old file went with it; what was positioned there is gone too
   recLocks_.clear();
   intentHeld_ = false;
   tableLocked_ = false;
   posValid_ = false;
+  stale_ = !eof_;
+  ++reopens_;
   return Status::ok();
 }
 
@@ -505,7 +594,7 @@ Status DbfTable::reopenReplaced() {
 // indexes
 
 Status DbfTable::buildIndex(Order& o, bool replaceExisting) {
-  std::string tmp = o.path + ".novo";
+  std::string tmp = os::tempNameFor(o.path);
   os::removeFile(tmp);
   std::string entries;
   entries.reserve(size_t(hdr_.recCount) * (o.expr->length() + 4));
@@ -566,6 +655,7 @@ Status DbfTable::attachIndex(const std::string& indexPath, const std::string& ke
 
 Status DbfTable::repairIndexes() {
   // called with the update lock held for writing
+  if (Status s = restoreTornRecord(); s.code != Status::Ok) return s;
   hdr_.generation = dbf::newGeneration();
   for (auto& o : orders_) {
     Status s = buildIndex(o, true);
@@ -599,6 +689,7 @@ Status DbfTable::reindex() {
 std::string DbfTable::blankRecord() const { return std::string(hdr_.recLen, ' '); }
 
 void DbfTable::setEof() {
+  stale_ = false;
   recno_ = hdr_.recCount + 1;
   eof_ = true;
   rec_ = blankRecord();
@@ -627,14 +718,26 @@ Status DbfTable::readRecord(uint32_t recno, std::string* out) const {
 
 bool DbfTable::load(uint32_t recno) {
   if (recno < 1 || recno > hdr_.recCount) return false;
-  if (readRecord(recno, &rec_).code != Status::Ok) return false;
+  if (Status s = readRecord(recno, &rec_); s.code != Status::Ok) {
+    noteReadError(s);
+    return false;
+  }
+  std::string why = dbf::checkRecord(layout_, rec_);
+  if (!why.empty()) {
+    // nothing of a damaged record is given out: the read stops here
+    noteReadError(Status::fail(Status::Corrupt, "O arquivo " + name() + " está danificado: registro " +
+                                                    std::to_string(recno) + ", " + why));
+    return false;
+  }
   recno_ = recno;
   eof_ = false;
+  stale_ = false;
   return true;
 }
 
 bool DbfTable::goToImpl(uint32_t recno) {
   bof_ = false;
+  stale_ = false;
   if (pendingAppend_ && recno == hdr_.recCount + 1) recno = 0;
   if (!load(recno)) {
     setEof();
@@ -647,7 +750,7 @@ bool DbfTable::goToImpl(uint32_t recno) {
 
 bool DbfTable::walkNatural(uint32_t from, bool forward) {
   for (uint32_t r = from; r >= 1 && r <= hdr_.recCount; r = forward ? r + 1 : r - 1) {
-    if (!load(r)) break;
+    if (!load(r)) return false;
     if (visible()) return true;
   }
   return false;
@@ -659,7 +762,17 @@ bool DbfTable::walkIndex(IndexFile::Pos p, bool forward) {
     std::string_view e = ix.entryAt(p);
     if (e.empty()) break;
     uint32_t r = IndexFile::recnoOf(e);
-    if (!load(r)) continue;
+    if (r < 1 || r > hdr_.recCount) {
+      // an entry for a record the table does not have (read without the lock, it may be a
+      // writer's newer page: the operation runs again under the lock)
+      ix.markCorrupt();
+      return false;
+    }
+    if (!load(r)) return false;
+    if (entryFor(rec_, r, order_) != e) {
+      ix.markCorrupt();  // the entry does not match its record: the index is damaged
+      return false;
+    }
     if (visible()) {
       pos_ = p;
       posValid_ = true;
@@ -672,12 +785,14 @@ bool DbfTable::walkIndex(IndexFile::Pos p, bool forward) {
 
 void DbfTable::goTopImpl() {
   bof_ = false;
+  stale_ = false;
   bool ok = order_ == 0 ? walkNatural(1, true) : walkIndex(orders_[order_ - 1].file->first(), true);
   if (!ok) setEof();
 }
 
 void DbfTable::goBottomImpl() {
   bof_ = false;
+  stale_ = false;
   bool ok = order_ == 0 ? walkNatural(hdr_.recCount, false) : walkIndex(orders_[order_ - 1].file->last(), false);
   if (!ok) setEof();
 }
@@ -701,6 +816,7 @@ void DbfTable::skipImpl(long n) {
   bool forward = n > 0;
   long steps = forward ? n : -n;
   bof_ = false;
+  stale_ = false;
   if (eof_) {
     if (forward) return;
     bool ok = order_ == 0 ? walkNatural(hdr_.recCount, false) : walkIndex(orders_[order_ - 1].file->last(), false);
@@ -743,6 +859,7 @@ void DbfTable::skipImpl(long n) {
 
 bool DbfTable::seekImpl(const Value& key, bool soft) {
   bof_ = false;
+  stale_ = false;
   if (order_ == 0) {
     setEof();
     return false;
@@ -792,6 +909,7 @@ Record DbfTable::record() const {
 Status DbfTable::tryLockRecord() {
   if (eof_) return Status::fail(Status::Invalid, "Nenhum registro posicionado em " + upperAscii(name()));
   if (holdsLock()) return Status::ok();
+  if (stale_) return lostToReplacement();  // position the cursor again first
   if (!intentHeld_) {
     if (auto e = file_.tryLock(kTableByte, 1, os::LockKind::Read))
       return Status::fail(os::isBusy(e) ? Status::Busy : Status::IoError,
@@ -808,11 +926,28 @@ Status DbfTable::tryLockRecord() {
   }
   recLocks_.insert(recno_);
   // what the record holds now, not what was read before the lock
+  const uint64_t reopens = reopens_;
   Guard g(this, false);
-  if (!load(recno_)) setEof();
-  else if (order_ > 0) curEntry_ = entryFor(rec_, recno_, order_);
+  if (g.status.code != Status::Ok || reopens != reopens_) {
+    // the table was replaced (packed) meanwhile: the lock went with the old file, and this
+    // record number may name another record now
+    releaseLocks();
+    if (g.status.code != Status::Ok) return g.status;
+    return lostToReplacement();
+  }
+  if (!load(recno_)) {
+    releaseLocks();
+    setEof();
+    return Status::fail(Status::Invalid, "Nenhum registro posicionado em " + upperAscii(name()));
+  }
+  if (order_ > 0) curEntry_ = entryFor(rec_, recno_, order_);
   posValid_ = false;
   return Status::ok();
+}
+
+Status DbfTable::lostToReplacement() {
+  return Status::fail(Status::Busy, "Registro não ficou disponível em " + upperAscii(name()) +
+                                        ": o arquivo foi reorganizado por outro terminal");
 }
 
 Status DbfTable::tryLockTable() {
@@ -828,10 +963,14 @@ Status DbfTable::tryLockTable() {
     file_.unlock(kRecordBase, uint64_t(1) << 40);
     recLocks_.clear();
   }
-  if (!eof_) {
-    Guard g(this, false);
-    if (!load(recno_)) setEof();
+  const uint64_t reopens = reopens_;
+  Guard g(this, false);
+  if (g.status.code != Status::Ok || reopens != reopens_) {
+    releaseLocks();
+    if (g.status.code != Status::Ok) return g.status;
+    return lostToReplacement();
   }
+  if (!eof_ && !load(recno_)) setEof();
   return Status::ok();
 }
 
@@ -848,6 +987,7 @@ Status DbfTable::tryAppend() {
                           "Registro não ficou disponível em " + upperAscii(name()));
     intentHeld_ = true;
   }
+  const uint64_t reopens = reopens_;
   bof_ = false;
   std::string blank = blankRecord();
   if (exclusive()) {
@@ -866,7 +1006,11 @@ Status DbfTable::tryAppend() {
   // The blank record goes in marked deleted and outside the indexes, so that a terminal that
   // dies before writing it leaves nothing visible; its unlock writes it whole and indexes it.
   Guard g(this, true);
-  if (g.status.code != Status::Ok) return g.status;
+  if (g.status.code != Status::Ok || reopens != reopens_) {
+    releaseLocks();
+    if (g.status.code != Status::Ok) return g.status;
+    return lostToReplacement();
+  }
   uint32_t n = hdr_.recCount + 1;
   std::string bytes = blank;
   bytes[0] = '*';
@@ -877,7 +1021,12 @@ Status DbfTable::tryAppend() {
   hdr_.counter += 2;
   if ((s = writeHeader()).code != Status::Ok) return s;
   if (!tableLocked_) {
-    file_.tryLock(kRecordBase + n, 1, os::LockKind::Write);
+    if (auto e = file_.tryLock(kRecordBase + n, 1, os::LockKind::Write)) {
+      // the blank record stays behind marked deleted, seen by nobody
+      releaseLocks();
+      return Status::fail(os::isBusy(e) ? Status::Busy : Status::IoError,
+                          "Registro não ficou disponível em " + upperAscii(name()));
+    }
     recLocks_.insert(n);
   }
   recno_ = n;
@@ -912,11 +1061,36 @@ Status DbfTable::put(int field, const Value& value) {
 
 Status DbfTable::refreshUnderUpdateLock() {
   file_.unlock(kUpdateByte, 1);
-  file_.waitLock(kUpdateByte, 1, os::LockKind::Write);
+  if (Status s = lockUpdate(file_, os::LockKind::Write); s.code != Status::Ok) return s;
   Status s = refreshHeader(true);
   file_.unlock(kUpdateByte, 1);
-  file_.waitLock(kUpdateByte, 1, os::LockKind::Read);
+  if (Status r = lockUpdate(file_, os::LockKind::Read); r.code != Status::Ok) return r;
   return s;
+}
+
+Status DbfTable::lockUpdate(const os::File& f, os::LockKind kind) {
+  auto attempt = [&]() -> int {  // 1 taken, 0 held elsewhere, -1 failed
+    os::Err e = f.tryLock(kUpdateByte, 1, kind);
+    if (!e) return 1;
+    return os::isBusy(e) ? 0 : -1;
+  };
+  auto failed = [&] { return Status::fail(Status::IoError, "Não foi possível ler " + name() + ": erro ao travar o arquivo"); };
+  int r = attempt();
+  for (int i = 0; r == 0 && i < kQuickPolls; ++i) {
+    ::usleep(1000);
+    r = attempt();
+  }
+  if (r != 0) return r > 0 ? Status::ok() : failed();
+  // a terminal stopped in the middle of a change (or a very slow disk): tell the operator
+  op().messageLine("Aguardando arquivo ficar disponivel");
+  for (int waited = 0; r == 0 && waited < kUpdateWaitLimitMs && !op().escPending(); waited += 500) {
+    op().pause(500);
+    r = attempt();
+  }
+  op().messageLine("");
+  if (r > 0) return Status::ok();
+  if (r < 0) return failed();
+  return Status::fail(Status::Busy, "Arquivo " + upperAscii(name()) + " não ficou disponível");
 }
 
 Status DbfTable::beginChange() {
@@ -937,10 +1111,61 @@ Status DbfTable::deleteRecord() { return setDeletedFlag('*'); }
 
 Status DbfTable::recall() { return setDeletedFlag(' '); }
 
+void DbfTable::discardChange() {
+  if (!dirty_) return;
+  dirty_ = false;
+  memoPending_.clear();
+  if (pendingAppend_ || unindexed_) {
+    pendingAppend_ = false;
+    unindexed_ = false;
+    setEof();
+    return;
+  }
+  rec_ = orig_;
+}
+
+Status DbfTable::saveBeforeImage() {
+  if (!before_.isOpen()) {
+    std::string bp = beforeimage::pathFor(path_);
+    os::Err e = os::File::open(bp, &before_);
+    if (e.code == ENOENT) {
+      e = os::File::create(bp, &before_);
+      if (e.code == EEXIST) e = os::File::open(bp, &before_);
+    }
+    if (e) return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+  }
+  beforeimage::Image im{hdr_.generation, hdr_.counter, recno_, orig_, rec_};
+  if (auto e = beforeimage::write(before_, im))
+    return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+  return Status::ok();
+}
+
+Status DbfTable::restoreTornRecord() {
+  std::string bp = beforeimage::pathFor(path_);
+  if (!os::exists(bp)) return Status::ok();
+  os::File bf;
+  beforeimage::Image im;
+  if (os::File::open(bp, &bf, true) || !beforeimage::read(bf, hdr_.recLen, &im)) return Status::ok();
+  if (im.generation != hdr_.generation || im.counter != hdr_.counter || im.recno < 1 || im.recno > hdr_.recCount)
+    return Status::ok();  // the image of another change, already whole
+  std::string now;
+  if (Status s = readRecord(im.recno, &now); s.code != Status::Ok) return s;
+  if (now == im.after || now == im.before) return Status::ok();
+  if (auto e = file_.writeAt(recOffset(im.recno), im.before.data(), im.before.size()))
+    return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+  return Status::ok();
+}
+
 Status DbfTable::flush() {
   if (!dirty_) return Status::ok();
   Guard g(this, true);
   if (g.status.code != Status::Ok) return g.status;
+  if (!holdsLock()) {
+    // the lock went (with a table replaced by another terminal): nothing is written without it
+    discardChange();
+    return Status::fail(Status::Busy, "Registro de " + upperAscii(name()) +
+                                          " não está mais travado: a alteração não foi gravada");
+  }
   dirty_ = false;
   Status s;
   bool appending = pendingAppend_;
@@ -950,6 +1175,7 @@ Status DbfTable::flush() {
     if ((s = writeHeader()).code != Status::Ok) return s;
     if (exclusive()) deferred_ = true;
   }
+  if (g_writeHook) g_writeHook("changing");
   for (auto& [field, text] : memoPending_) {
     const FieldDef& f = layout_.fields[field];
     char* slot = rec_.data() + slots_.offset[field];
@@ -963,12 +1189,23 @@ Status DbfTable::flush() {
   }
   memoPending_.clear();
   if (appending) {
+    // Written marked deleted, then counted, then given its own mark: a process killed on the way
+    // leaves a record that no reader (this engine or another tool) shows.
     std::string bytes = rec_;
+    bytes[0] = '*';
     bytes += '\x1A';
     if (auto e = file_.writeAt(recOffset(recno_), bytes.data(), bytes.size()))
       return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
-  } else if (auto e = file_.writeAt(recOffset(recno_), rec_.data(), rec_.size())) {
-    return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+    hdr_.recCount += 1;
+    pendingAppend_ = false;
+    if ((s = writeHeader()).code != Status::Ok) return s;
+    if (rec_[0] != '*')
+      if (auto e = file_.writeAt(recOffset(recno_), rec_.data(), 1))
+        return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+  } else {
+    if ((s = saveBeforeImage()).code != Status::Ok) return s;
+    if (auto e = file_.writeAt(recOffset(recno_), rec_.data(), rec_.size()))
+      return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
   }
   for (size_t i = 0; i < orders_.size(); ++i) {
     std::string oldE = fresh ? std::string() : entryFor(orig_, recno_, int(i) + 1);
@@ -980,10 +1217,6 @@ Status DbfTable::flush() {
       std::string err = orders_[i].file->flush();
       if (!err.empty()) return Status::fail(Status::IoError, err);
     }
-  }
-  if (appending) {
-    hdr_.recCount += 1;
-    pendingAppend_ = false;
   }
   unindexed_ = false;
   if (!exclusive()) hdr_.counter += 1;
@@ -1017,6 +1250,8 @@ void DbfTable::releaseLocks() {
 
 Status DbfTable::unlock() {
   Status s = flush();
+  // a change that could not be written is dropped here: no later cursor move writes it
+  if (s.code != Status::Ok) discardChange();
   if (exclusive()) return s;
   releaseLocks();
   return s;
@@ -1037,8 +1272,7 @@ Status DbfTable::rewrite(bool keepRecords) {
   uint32_t gen = dbf::newGeneration();
   std::string head = dbf::makeHeader(layout_, 0, gen);
   const uint32_t newHeaderLen = uint32_t(head.size());
-  std::string tmp = path_ + ".novo";
-  os::removeFile(tmp);
+  std::string tmp = os::tempNameFor(path_);
   os::File nf;
   if (auto e = os::File::create(tmp, &nf)) return Status::fail(Status::IoError, "Não foi possível criar " + tmp + ": " + e.text());
   std::vector<std::string> entries(orders_.size());
@@ -1071,19 +1305,27 @@ Status DbfTable::rewrite(bool keepRecords) {
   }
   if (!werr) werr = nf.writeAt(0, head.data(), head.size());
   if (!werr) werr = nf.sync();
-  if (rs.code != Status::Ok || werr) {
+  // The new file carries this handle's locks before anyone can open it by name: its open mode,
+  // its table lock, and the update byte until this operation ends (open-file-description locks
+  // stay with the file when it is renamed).
+  const char* lockFailed = nullptr;
+  if (!werr && rs.code == Status::Ok) {
+    if (nf.tryLock(kOpenByte, 1, exclusive() ? os::LockKind::Write : os::LockKind::Read) ||
+        (tableLocked_ && nf.tryLock(kTableByte, 1, os::LockKind::Write)) ||
+        (!exclusive() && nf.tryLock(kUpdateByte, 1, os::LockKind::Write)))
+      lockFailed = "não foi possível travar o arquivo novo";
+  }
+  if (rs.code != Status::Ok || werr || lockFailed) {
     nf.close();
     os::removeFile(tmp);
     if (rs.code != Status::Ok) return rs;
-    return Status::fail(Status::IoError, "Não foi possível gravar " + tmp + ": " + werr.text());
+    return Status::fail(Status::IoError, "Não foi possível gravar " + name() + ": " + (lockFailed ? lockFailed : werr.text()));
   }
-  nf.close();
   // indexes for the new table, built beside the old ones
   dbf::Header nh = dbf::Header::parse(reinterpret_cast<const unsigned char*>(head.data()));
   std::vector<std::string> newIdx;
   for (size_t k = 0; k < orders_.size(); ++k) {
-    std::string it = orders_[k].path + ".novo";
-    os::removeFile(it);
+    std::string it = os::tempNameFor(orders_[k].path);
     std::string err = IndexFile::buildFromEntries(it, *orders_[k].expr, gen, std::move(entries[k]));
     if (!err.empty()) {
       os::removeFile(tmp);
@@ -1111,14 +1353,9 @@ Status DbfTable::rewrite(bool keepRecords) {
   for (size_t i = 0; i < orders_.size(); ++i) os::renameFile(newIdx[i], orders_[i].path);
   os::syncDir(os::dirOf(path_));
   if (g_packHook) g_packHook("done");
-  // this handle moves to the new file, keeping its open mode and table lock
-  os::File mine;
-  if (auto e = os::File::open(path_, &mine)) return Status::fail(Status::IoError, "Não foi possível abrir " + name() + ": " + e.text());
-  mine.tryLock(kOpenByte, 1, exclusive() ? os::LockKind::Write : os::LockKind::Read);
-  if (tableLocked_) mine.tryLock(kTableByte, 1, os::LockKind::Write);
-  if (!exclusive()) mine.waitLock(kUpdateByte, 1, os::LockKind::Write);  // released by endOp
+  // this handle moves to the new file with the locks it already holds there
   unmapHeader();
-  file_ = std::move(mine);  // closing the old file lets waiting terminals see the flag
+  file_ = std::move(nf);  // closing the old file lets waiting terminals see the flag
   file_.identity(&dev_, &ino_);
   mapHeader();
   hdr_ = nh;
@@ -1129,7 +1366,7 @@ Status DbfTable::rewrite(bool keepRecords) {
   if (!keepRecords && memo_.isOpen()) {
     std::string mp = memoPathFor(path_);
     std::string empty = memo::emptyFile();
-    std::string mt = mp + ".novo";
+    std::string mt = os::tempNameFor(mp);
     os::File mf;
     if (!os::File::create(mt, &mf) && !mf.writeAt(0, empty.data(), empty.size()) && !mf.sync() &&
         !os::renameFile(mt, mp)) {
@@ -1162,10 +1399,10 @@ Status Table::create(const std::string& pathIn, const Layout& layout) {
   if (!err.empty()) return Status::fail(Status::Invalid, err);
   if (os::resolveCase(path) != path || os::exists(path))
     return Status::fail(Status::Invalid, "O arquivo " + os::baseOf(path) + " já existe");
-  std::string tmp = path + ".novo";
+  std::string tmp = os::tempNameFor(path);
   if (hasMemo(layout)) {
     std::string mp = memoPathFor(path);
-    std::string mt = mp + ".novo";
+    std::string mt = os::tempNameFor(mp);
     os::removeFile(mt);
     os::File mf;
     std::string empty = memo::emptyFile();
