@@ -1202,6 +1202,15 @@ Status DbfTable::flush() {
     if (rec_[0] != '*')
       if (auto e = file_.writeAt(recOffset(recno_), rec_.data(), 1))
         return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+  } else if (unindexed_) {
+    // an append of this handle, blank and marked deleted until now: its bytes, then its mark
+    std::string bytes = rec_;
+    bytes[0] = '*';
+    if (auto e = file_.writeAt(recOffset(recno_), bytes.data(), bytes.size()))
+      return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+    if (rec_[0] != '*')
+      if (auto e = file_.writeAt(recOffset(recno_), rec_.data(), 1))
+        return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
   } else {
     if ((s = saveBeforeImage()).code != Status::Ok) return s;
     if (auto e = file_.writeAt(recOffset(recno_), rec_.data(), rec_.size()))
