@@ -169,8 +169,13 @@ std::string IndexFile::buildFromEntries(const std::string& path, const KeyExpr& 
   ix.writeHeader(reinterpret_cast<unsigned char*>(out.data()));
   os::File f;
   if (auto e = os::File::create(path, &f)) return "Não foi possível criar o índice " + path + ": " + e.text();
-  if (auto e = f.writeAt(0, out.data(), out.size())) return "Não foi possível gravar o índice " + path + ": " + e.text();
-  if (auto e = f.sync()) return "Não foi possível gravar o índice " + path + ": " + e.text();
+  os::Err e = f.writeAt(0, out.data(), out.size());
+  if (!e) e = f.sync();
+  if (e) {
+    f.close();
+    os::removeFile(path);  // nothing half written is left under the name
+    return "Não foi possível gravar o índice " + path + ": " + e.text();
+  }
   return {};
 }
 

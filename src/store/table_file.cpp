@@ -43,6 +43,7 @@
 #include "key_expr.h"
 #include "memo_file.h"
 #include "os_file.h"
+#include "table_replace.h"
 #include "tx/store/codepage.h"
 #include "tx/store/operator.h"
 #include "tx/store/table.h"
@@ -123,6 +124,7 @@ class DbfTable final : public Table {
     flush();
     if (order >= 0 && order <= int(orders_.size())) order_ = order;
     posValid_ = false;
+    beginWalk();
     if (!eof_ && order_ > 0) curEntry_ = entryFor(rec_, recno_, order_);
   }
   int order() const override { return order_; }
@@ -147,7 +149,12 @@ class DbfTable final : public Table {
   }
   void skip(long n) override {
     flush();
+    const bool walk = n > 0 && order_ > 0;
+    if (walk && !eof_) markPassed(recno_);
     readOp([&] { skipImpl(n); return 0; });
+    // marked only once the move is final (a lock-free attempt may run again under the lock)
+    if (walk && !eof_) markPassed(recno_);
+    if (n < 0) beginWalk();
   }
   bool seek(const Value& key, bool soft) override {
     flush();
@@ -171,6 +178,7 @@ class DbfTable final : public Table {
   Status unlock() override;
   Status pack() override;
   Status zap() override;
+  Status replaceRecords(const std::vector<Record>& records) override;
 
  private:
   struct Order {
@@ -310,6 +318,16 @@ class DbfTable final : public Table {
   // Index walking: the position of the current entry, found again when the cache moved on.
   IndexFile::Pos currentPos(bool* exact);
   bool walkIndex(IndexFile::Pos p, bool forward);
+  // Records a forward walk in index order has stood on since it began (goTop, seek): a record
+  // another terminal moves ahead of the cursor is not visited twice.
+  void beginWalk() {
+    if (!passed_.empty()) passed_.clear();
+  }
+  bool passed(uint32_t r) const { return r < passed_.size() && passed_[r]; }
+  void markPassed(uint32_t r) {
+    if (r >= passed_.size()) passed_.resize(std::max<size_t>(size_t(hdr_.recCount) + 1, size_t(r) + 1) + 64);
+    passed_[r] = true;
+  }
   bool walkNatural(uint32_t from, bool forward);
   Status flush();
   // Drops the change in progress of the current record (it was never written whole).
@@ -330,7 +348,10 @@ class DbfTable final : public Table {
   Status setDeletedFlag(char flag);
   Status commitDeferred();
   void releaseLocks();
-  Status rewrite(bool keepRecords);
+  // Writes the table anew from the raw records `source` emits, indexes and all, and puts it in
+  // place of the table (replaceTableFile). keepMemo: the memo file stays (else it is emptied).
+  using RecordSource = std::function<Status(const std::function<void(const char*)>& emit)>;
+  Status rewrite(const RecordSource& source, bool keepMemo);
 
   std::string path_;
   Layout layout_;
@@ -366,6 +387,8 @@ class DbfTable final : public Table {
   Status readError_;      // the first failure a read met (see Table::readError)
   uint64_t reopens_ = 0;  // times this handle moved to a file that replaced its table
   bool stale_ = false;    // the current record was read from a file since replaced
+  std::vector<bool> passed_;  // see beginWalk
+  bool skipPassed_ = false;   // walkIndex leaves out the records passed (a forward skip)
 
   bool dirty_ = false;
   std::string orig_;
@@ -738,6 +761,7 @@ bool DbfTable::load(uint32_t recno) {
 bool DbfTable::goToImpl(uint32_t recno) {
   bof_ = false;
   stale_ = false;
+  beginWalk();
   if (pendingAppend_ && recno == hdr_.recCount + 1) recno = 0;
   if (!load(recno)) {
     setEof();
@@ -773,7 +797,7 @@ bool DbfTable::walkIndex(IndexFile::Pos p, bool forward) {
       ix.markCorrupt();  // the entry does not match its record: the index is damaged
       return false;
     }
-    if (visible()) {
+    if (visible() && !(forward && skipPassed_ && passed(r))) {
       pos_ = p;
       posValid_ = true;
       curEntry_.assign(e);
@@ -786,6 +810,7 @@ bool DbfTable::walkIndex(IndexFile::Pos p, bool forward) {
 void DbfTable::goTopImpl() {
   bof_ = false;
   stale_ = false;
+  beginWalk();
   bool ok = order_ == 0 ? walkNatural(1, true) : walkIndex(orders_[order_ - 1].file->first(), true);
   if (!ok) setEof();
 }
@@ -793,6 +818,7 @@ void DbfTable::goTopImpl() {
 void DbfTable::goBottomImpl() {
   bof_ = false;
   stale_ = false;
+  beginWalk();
   bool ok = order_ == 0 ? walkNatural(hdr_.recCount, false) : walkIndex(orders_[order_ - 1].file->last(), false);
   if (!ok) setEof();
 }
@@ -840,7 +866,9 @@ void DbfTable::skipImpl(long n) {
       IndexFile::Pos start;
       if (forward) start = exact ? ix.next(p) : p;
       else start = p.valid() ? ix.prev(p) : ix.last();
+      skipPassed_ = forward;
       ok = walkIndex(start, forward);
+      skipPassed_ = false;
     }
     if (!ok) {
       if (forward) {
@@ -860,6 +888,7 @@ void DbfTable::skipImpl(long n) {
 bool DbfTable::seekImpl(const Value& key, bool soft) {
   bof_ = false;
   stale_ = false;
+  beginWalk();
   if (order_ == 0) {
     setEof();
     return false;
@@ -1269,7 +1298,7 @@ Status DbfTable::unlock() {
 // ---------------------------------------------------------------------------------------------
 // pack and zap
 
-Status DbfTable::rewrite(bool keepRecords) {
+Status DbfTable::rewrite(const RecordSource& source, bool keepMemo) {
   if (!exclusive() && !tableLocked_)
     return Status::fail(Status::Busy, "Para reorganizar " + upperAscii(name()) + " é preciso travar o arquivo");
   Status s = flush();
@@ -1290,10 +1319,8 @@ Status DbfTable::rewrite(bool keepRecords) {
   uint64_t at = newHeaderLen;
   uint32_t kept = 0;
   os::Err werr;
-  Status rs = Status::ok();
-  if (keepRecords)
-    rs = forEachRecord([&](uint32_t, const char* raw) {
-      if (*raw == '*' || werr) return;
+  Status rs = source([&](const char* raw) {
+      if (werr) return;
       ++kept;
       out.append(raw, hdr_.recLen);
       for (size_t k = 0; k < orders_.size(); ++k) entries[k] += IndexFile::makeEntry(orders_[k].expr->keyOf(raw), kept);
@@ -1313,22 +1340,11 @@ Status DbfTable::rewrite(bool keepRecords) {
     h.write(reinterpret_cast<unsigned char*>(head.data()));
   }
   if (!werr) werr = nf.writeAt(0, head.data(), head.size());
-  if (!werr) werr = nf.sync();
-  // The new file carries this handle's locks before anyone can open it by name: its open mode,
-  // its table lock, and the update byte until this operation ends (open-file-description locks
-  // stay with the file when it is renamed).
-  const char* lockFailed = nullptr;
-  if (!werr && rs.code == Status::Ok) {
-    if (nf.tryLock(kOpenByte, 1, exclusive() ? os::LockKind::Write : os::LockKind::Read) ||
-        (tableLocked_ && nf.tryLock(kTableByte, 1, os::LockKind::Write)) ||
-        (!exclusive() && nf.tryLock(kUpdateByte, 1, os::LockKind::Write)))
-      lockFailed = "não foi possível travar o arquivo novo";
-  }
-  if (rs.code != Status::Ok || werr || lockFailed) {
+  if (rs.code != Status::Ok || werr) {
     nf.close();
     os::removeFile(tmp);
     if (rs.code != Status::Ok) return rs;
-    return Status::fail(Status::IoError, "Não foi possível gravar " + name() + ": " + (lockFailed ? lockFailed : werr.text()));
+    return Status::fail(Status::IoError, "Não foi possível gravar " + name() + ": " + werr.text());
   }
   // indexes for the new table, built beside the old ones
   dbf::Header nh = dbf::Header::parse(reinterpret_cast<const unsigned char*>(head.data()));
@@ -1344,22 +1360,25 @@ Status DbfTable::rewrite(bool keepRecords) {
     newIdx.push_back(it);
   }
   if (g_packHook) g_packHook("written");
-  // tell the terminals that still have the old file open to open it again by name
-  // (the page cache carries the flag to every process; a crash of the machine loses only the
-  // flag, and then there is nobody left holding the old file)
-  hdr_.flags |= dbf::kFlagReplaced;
-  hdr_.counter += 2;
-  writeHeader();
-  if (g_packHook) g_packHook("marked");
-  if (auto e = os::renameFile(tmp, path_)) {
-    hdr_.flags &= uint8_t(~dbf::kFlagReplaced);
+  // The new file takes this handle's open mode, table lock and update byte (released by endOp)
+  // before it gets the name. Terminals that still have the old file open are told to open it
+  // again by name through the replaced flag (the page cache carries it to every process; a crash
+  // of the machine loses only the flag, and then nobody is left holding the old file).
+  ReplaceLocks locks{exclusive(), tableLocked_, !exclusive()};
+  auto mark = [&](bool on) {
+    if (on) hdr_.flags |= dbf::kFlagReplaced;
+    else hdr_.flags &= uint8_t(~dbf::kFlagReplaced);
+    hdr_.counter += 2;
     writeHeader();
-    os::removeFile(tmp);
+  };
+  if (Status r = replaceTableFile(nf, tmp, path_, locks, mark, g_packHook); r.code != Status::Ok) {
     for (auto& p : newIdx) os::removeFile(p);
-    return Status::fail(Status::IoError, "Não foi possível substituir " + name() + ": " + e.text());
+    return r;
   }
-  if (g_packHook) g_packHook("renamed");
-  for (size_t i = 0; i < orders_.size(); ++i) os::renameFile(newIdx[i], orders_[i].path);
+  // an index that cannot take its name stays the old one: its generation no longer matches and
+  // it is rebuilt when next used
+  for (size_t i = 0; i < orders_.size(); ++i)
+    if (os::renameFile(newIdx[i], orders_[i].path)) os::removeFile(newIdx[i]);
   os::syncDir(os::dirOf(path_));
   if (g_packHook) g_packHook("done");
   // this handle moves to the new file with the locks it already holds there
@@ -1372,7 +1391,7 @@ Status DbfTable::rewrite(bool keepRecords) {
     std::string err;
     if (auto f = IndexFile::open(o.path, &err)) o.file = std::move(f);
   }
-  if (!keepRecords && memo_.isOpen()) {
+  if (!keepMemo && memo_.isOpen()) {
     std::string mp = memoPathFor(path_);
     std::string empty = memo::emptyFile();
     std::string mt = os::tempNameFor(mp);
@@ -1390,14 +1409,87 @@ Status DbfTable::rewrite(bool keepRecords) {
 }
 
 Status DbfTable::pack() {
-  Status s = rewrite(true);
+  Status s = rewrite([&](const std::function<void(const char*)>& emit) {
+    return forEachRecord([&](uint32_t, const char* raw) {
+      if (*raw != '*') emit(raw);
+    });
+  }, true);
   if (s.code == Status::Ok) goTop();
   return s;
 }
 
-Status DbfTable::zap() { return rewrite(false); }
+Status DbfTable::zap() {
+  return rewrite([](const std::function<void(const char*)>&) { return Status::ok(); }, false);
+}
+
+Status DbfTable::replaceRecords(const std::vector<Record>& records) {
+  // every record encoded first: a value that does not fit changes nothing
+  std::string all;
+  all.reserve(records.size() * hdr_.recLen);
+  for (const Record& r : records) {
+    std::string raw = blankRecord();
+    const Layout* from = r.layout();
+    for (size_t i = 0; from && i < from->fields.size(); ++i) {
+      int j = layout_.find(from->fields[i].name);
+      if (j < 0) continue;
+      const FieldDef& f = layout_.fields[j];
+      if (f.type == FieldType::Memo) {
+        auto* text = std::get_if<std::string>(&r.at(int(i)));
+        if (text && !text->empty()) return Status::fail(Status::Invalid, "Campo memo " + f.name + " não pode ser substituído assim");
+        continue;
+      }
+      std::string err = dbf::encode(f, r.at(int(i)), raw.data() + slots_.offset[j]);
+      if (!err.empty()) return Status::fail(Status::Invalid, err);
+    }
+    all += raw;
+  }
+  Status s = rewrite([&](const std::function<void(const char*)>& emit) {
+    for (size_t at = 0; at < all.size(); at += hdr_.recLen) emit(all.data() + at);
+    return Status::ok();
+  }, false);
+  if (s.code == Status::Ok) goTop();
+  return s;
+}
 
 }  // namespace
+
+// The one replacement of a table file: see table_replace.h.
+Status replaceTableFile(os::File& fresh, const std::string& tmp, const std::string& path, const ReplaceLocks& locks,
+                        const std::function<void(bool on)>& markOld, void (*hook)(const char*)) {
+  const std::string shown = upperAscii(os::baseOf(path));
+  auto fail = [&](const std::string& why) {
+    fresh.close();
+    os::removeFile(tmp);
+    return Status::fail(Status::IoError, "Não foi possível substituir " + shown + ": " + why);
+  };
+  if (auto e = fresh.sync()) return fail(e.text());
+  if (fresh.tryLock(kOpenByte, 1, locks.exclusive ? os::LockKind::Write : os::LockKind::Read) ||
+      (locks.tableLock && fresh.tryLock(kTableByte, 1, os::LockKind::Write)) ||
+      (locks.updateByte && fresh.tryLock(kUpdateByte, 1, os::LockKind::Write)))
+    return fail("não foi possível travar o arquivo novo");
+  auto mark = [&](bool on) {
+    if (markOld) return markOld(on);
+    os::File old;
+    unsigned char b[dbf::kHeaderFixed];
+    if (os::File::open(path, &old) || old.readAt(0, b, sizeof b)) return;
+    dbf::Header h = dbf::Header::parse(b);
+    if (on) h.flags |= dbf::kFlagReplaced;
+    else h.flags &= uint8_t(~dbf::kFlagReplaced);
+    h.counter += 2;
+    h.write(b);
+    (void)old.writeAt(0, b, sizeof b);
+  };
+  mark(true);
+  if (hook) hook("marked");
+  if (auto e = os::renameFile(tmp, path)) {
+    mark(false);
+    return fail(e.text());
+  }
+  if (hook) hook("renamed");
+  if (auto e = os::syncDir(os::dirOf(path)))
+    return Status::fail(Status::IoError, "Não foi possível substituir " + shown + ": " + e.text());
+  return Status::ok();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Table: creation, opening and the typed helpers

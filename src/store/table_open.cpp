@@ -1,6 +1,5 @@
 // Opening a table in a work area: NETUSE, ABREARQ (create when missing, index when missing), CRIA.
 #include <cctype>
-#include <filesystem>
 
 #include "os_file.h"
 #include "tx/store/catalogue.h"
@@ -110,8 +109,7 @@ std::string findFile(const std::string& folder, const std::string& name) {
 }
 
 bool folderExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_directory(path, ec);
+  return os::isDirectory(path);
 }
 
 bool NETUSE(const std::string& file, bool exclusive, int /*attempts*/) {

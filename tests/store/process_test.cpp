@@ -623,5 +623,42 @@ TEST(Processes, KilledExclusiveAppendsLeaveWhatEveryReaderSees) {
   EXPECT_GT(ours, 0);
 }
 
+// A forward walk in index order while another terminal moves a key the walk has passed to just
+// ahead of the cursor: each record is visited once.
+TEST(Processes, AForwardWalkNeverVisitsARecordTwice) {
+  ScratchDir dir;
+  std::string path = dir / "P.DBF", idx = dir / "P";
+  ASSERT_TRUE(Table::create(path, people()));
+  auto t = testing::mustOpen(path);
+  ASSERT_TRUE(t->attachIndex(idx, "CPF"));
+  for (int k : {10, 20, 30, 40, 50}) {
+    ASSERT_TRUE(t->tryAppend());
+    t->put("CPF", cpfOf(k));
+    t->put("NOME", "N" + std::to_string(k));
+    ASSERT_TRUE(t->unlock());
+  }
+  Child other([&](Child& c) {
+    Status s;
+    auto o = Table::open(path, OpenMode::Shared, &s);
+    if (!o || !o->attachIndex(idx, "CPF")) _exit(2);
+    c.receive();
+    o->seek(cpfOf(10));
+    c.say(o->tryLockRecord() && o->put("CPF", cpfOf(25)) && o->unlock());
+  });
+  std::vector<std::string> seen;
+  t->goTop();
+  seen.push_back(t->str("NOME"));
+  t->skip();
+  seen.push_back(t->str("NOME"));
+  other.send('.');
+  ASSERT_EQ(other.receive(), 'y');  // N10 now sits between N20 and N30
+  for (t->skip(); !t->eof(); t->skip()) seen.push_back(t->str("NOME"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"N10", "N20", "N30", "N40", "N50"}));
+  // a new walk sees the record in its new place
+  seen.clear();
+  for (t->goTop(); !t->eof(); t->skip()) seen.push_back(t->str("NOME"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"N20", "N10", "N30", "N40", "N50"}));
+}
+
 }  // namespace
 }  // namespace tx

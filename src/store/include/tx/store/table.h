@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tx/store/record.h"
 
@@ -113,6 +114,10 @@ class Table {
   // and renamed over the old one; indexes are rebuilt.
   virtual Status pack() = 0;
   virtual Status zap() = 0;
+  // Replaces every record at once by `records` (fields shared by name; memo fields stay empty),
+  // the same crash-safe way: other terminals read the old records or the new ones, never a part,
+  // and no lock is let go on the way. Invalid, changing nothing, when a value does not fit.
+  virtual Status replaceRecords(const std::vector<Record>& records) = 0;
 };
 
 }  // namespace tx
