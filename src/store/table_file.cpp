@@ -965,9 +965,16 @@ Status DbfTable::tryLockRecord() {
     return lostToReplacement();
   }
   if (!load(recno_)) {
-    releaseLocks();
+    // a record that cannot be read (damaged) is not handed out for a change; other locks stay
+    file_.unlock(kRecordBase + recno_, 1);
+    recLocks_.erase(recno_);
+    if (recLocks_.empty() && !tableLocked_) {
+      file_.unlock(kTableByte, 1);
+      intentHeld_ = false;
+    }
     setEof();
-    return Status::fail(Status::Invalid, "Nenhum registro posicionado em " + upperAscii(name()));
+    Status why = readError_;
+    return why.code != Status::Ok ? why : Status::fail(Status::Invalid, "Nenhum registro posicionado em " + upperAscii(name()));
   }
   if (order_ > 0) curEntry_ = entryFor(rec_, recno_, order_);
   posValid_ = false;
