@@ -7,6 +7,7 @@
 
 #include "folder_files.h"
 #include "os_file.h"
+#include "table_replace.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/code_lists.h"
 #include "tx/store/codepage.h"
@@ -135,13 +136,24 @@ CodeListUpdate updateCodeLists(const std::string& folderIn) {
       std::string memo = findFile(folder, name + ".DBT");
       e = os::renameFile(scratchMemo, memo.empty() ? folder + name + ".DBT" : memo);
     }
-    if (!e) e = os::renameFile(scratch, path);
     if (e) {
       files::removeFile(scratch);
       files::removeFile(scratchMemo);
       fail(e.text());
       continue;
     }
+    // the new file is held exclusively, as the old one is, from before it takes the name
+    os::File fresh;
+    if ((e = os::File::open(scratch, &fresh))) {
+      files::removeFile(scratch);
+      fail(e.text());
+      continue;
+    }
+    if (Status s = replaceTableFile(fresh, scratch, path, ReplaceLocks{}); !s) {
+      fail(s.message);
+      continue;
+    }
+    held.reset();
     changed = true;
     u.replaced.push_back(name);
   }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include "os_file.h"
 #include <fstream>
 #include <sstream>
 
@@ -110,10 +112,7 @@ bool cellValue(const FieldDef& f, const std::string& text, Value* v, std::string
   return false;
 }
 
-bool isDir(const std::string& p) {
-  std::error_code ec;
-  return !p.empty() && std::filesystem::is_directory(p, ec);
-}
+bool isDir(const std::string& p) { return os::isDirectory(p); }
 
 std::string programFolder() {
   char buf[4096];

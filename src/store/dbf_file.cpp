@@ -2,11 +2,11 @@
 #include "dbf_file.h"
 
 #include <strings.h>
+#include <sys/random.h>
 
 #include <cctype>
 #include <cstring>
 #include <ctime>
-#include <random>
 
 #include "tx/store/codepage.h"
 
@@ -58,9 +58,10 @@ void Header::write(unsigned char* b) const {
 }
 
 uint32_t newGeneration() {
-  static std::mt19937 rng(std::random_device{}());
-  uint32_t g;
-  do g = rng(); while (g == 0);
+  // from the system every time: a forked child never repeats its parent's values
+  uint32_t g = 0;
+  while (g == 0)
+    if (::getrandom(&g, sizeof g, 0) != ssize_t(sizeof g)) g = 0;
   return g;
 }
 
@@ -180,9 +181,57 @@ std::string readHeader(const os::File& f, const std::string& name, Header* h, La
   }
   if (l.fields.empty()) return bad("tabela sem campos");
   if (recLen != h->recLen) return bad("tamanho de registro não confere com os campos");
+  // The records start right after the terminator (one pad byte 0 is tolerated, and the 263-byte
+  // back link of the 0x30 family); any other length would shift every field of every record.
+  const size_t fieldsEnd = kHeaderFixed + pos + 1;
+  bool lenOk = h->headerLen == fieldsEnd ||
+               (h->headerLen == fieldsEnd + 1 && desc[pos + 1] == 0) ||
+               ((h->version == 0x30 || h->version == 0x31) && h->headerLen == fieldsEnd + 263);
+  if (!lenOk) return bad("tamanho de cabeçalho não confere com os campos");
   uint64_t need = uint64_t(h->headerLen) + uint64_t(h->recCount) * h->recLen;
   if (need > size) return bad("contém menos registros do que o cabeçalho indica");
+  if (size > need) {
+    // After the records: the end mark, or the one record of an append that died before it was
+    // counted (written marked deleted). Anything else is records the count leaves out.
+    unsigned char next = 0;
+    if (auto e = f.readAt(need, &next, 1)) return "Não foi possível ler o arquivo " + name + ": " + e.text();
+    bool endMark = next == 0x1A;
+    bool deadAppend = next == '*' && size - need <= uint64_t(h->recLen) + 1;
+    if (!endMark && !deadAppend) return bad("contém mais registros do que o cabeçalho indica");
+  }
   *layout = std::move(l);
+  return {};
+}
+
+std::string checkRecord(const Layout& layout, std::string_view raw) {
+  if (raw.empty() || (raw[0] != ' ' && raw[0] != '*')) return "marca de exclusão inválida";
+  size_t at = 1;
+  for (const FieldDef& f : layout.fields) {
+    if (at + size_t(f.width) > raw.size()) return "registro incompleto";
+    std::string_view v = raw.substr(at, size_t(f.width));
+    at += size_t(f.width);
+    bool blank = v.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
+    if (blank) continue;
+    switch (f.type) {
+      case FieldType::Numeric:
+        if (!Decimal::parse(v)) return "campo " + f.name + ": número inválido";
+        break;
+      case FieldType::Date:
+        if (v != "00000000" && !Date::fromStored(v)) return "campo " + f.name + ": data inválida";
+        break;
+      case FieldType::Logical:
+        if (std::string_view("?TtFfYyNnSs").find(v[0]) == std::string_view::npos)
+          return "campo " + f.name + ": valor lógico inválido";
+        break;
+      case FieldType::Memo: {
+        if (f.width != 10) break;  // binary block numbers
+        for (char c : v)
+          if (c != ' ' && (c < '0' || c > '9')) return "campo " + f.name + ": referência de memo inválida";
+        break;
+      }
+      default: break;
+    }
+  }
   return {};
 }
 

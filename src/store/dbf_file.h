@@ -52,6 +52,10 @@ std::string checkLayout(const Layout& layout);
 // messages. Returns an empty message when the header is sound.
 std::string readHeader(const os::File& f, const std::string& name, Header* h, Layout* layout);
 
+// Checks one stored record (flag byte and field bytes; `raw` holds layout's record length):
+// empty when sound, else the cause ("campo VALOR: número inválido"). A blank field is sound.
+std::string checkRecord(const Layout& layout, std::string_view raw);
+
 // Record field codec. Raw bytes are code page 850 as stored.
 Value decode(const FieldDef& f, std::string_view raw);  // memo fields give "" (see memo_file)
 // Encodes into exactly f.width bytes at `out`; on a value that does not fit, returns the

@@ -4,14 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <filesystem>
 
 #include "os_file.h"
 #include "tx/store/catalogue.h"
 
 namespace tx::files {
-
-namespace fs = std::filesystem;
 
 std::string upperAscii(std::string s) {
   for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -27,20 +24,14 @@ std::string slashed(const std::string& folder) {
 
 bool sameFolder(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
-  std::error_code ec;
-  bool same = fs::equivalent(slashed(a), slashed(b), ec);
-  return !ec ? same : slashed(a) == slashed(b);
+  return os::sameFile(slashed(a), slashed(b)) || slashed(a) == slashed(b);
 }
 
 std::vector<std::string> listFiles(const std::string& folder, const std::string& ext) {
   std::vector<std::string> out;
-  std::error_code ec;
   std::string dir = slashed(folder);
   std::string want = upperAscii(ext);
-  for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code ec2;
-    if (!it->is_regular_file(ec2)) continue;
-    std::string name = it->path().filename().string();
+  for (const std::string& name : os::listRegularFiles(dir)) {
     if (name.size() <= want.size()) continue;
     if (upperAscii(name.substr(name.size() - want.size())) != want) continue;
     out.push_back(dir + name);

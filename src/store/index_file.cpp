@@ -5,7 +5,7 @@
 //
 //   The file is an array of fixed-size pages (4096 bytes, or 16384 when keys are long).
 //   Page 0, the header (integers little endian):
-//     0..7    magic "TXCDX01\n"
+//     0..7    magic "TXCDX02\n"
 //     8..11   page size
 //     12..15  key length in bytes
 //     16      key kind: 'C' text (PT850 weights), 'N' number (16-byte order-preserving form),
@@ -22,9 +22,11 @@
 //   Every other page is a node of the tree:
 //     0       kind: 1 leaf, 2 inner
 //     2..3    number of entries
-//     4..7    leaf: next leaf to the right (0 none)
+//     4..7    leaf: next leaf to the right (0 none); inner: checksum of the page
 //     8..11   leaf: previous leaf (0 none)
-//     12..15  inner: leftmost child
+//     12..15  inner: leftmost child; leaf: checksum of the page
+//             (the checksum covers every other byte of the page: a page damaged on disk, a
+//             lowered entry count say, is found when the page is read and the index rebuilt)
 //     16..    entries. A leaf entry is the key bytes followed by the record number as 4
 //             bytes big endian, so that comparing entries byte by byte orders them by key
 //             and then by record number (duplicate keys are distinct entries). An inner entry
@@ -44,10 +46,25 @@
 namespace tx {
 
 namespace {
-constexpr char kMagic[8] = {'T', 'X', 'C', 'D', 'X', '0', '1', '\n'};
+constexpr char kMagic[8] = {'T', 'X', 'C', 'D', 'X', '0', '2', '\n'};
 constexpr int kNodeHeader = 16;
 uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 void put32(unsigned char* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
+size_t sumSlot(const unsigned char* b) { return b[0] == 1 ? 12 : 4; }
+uint32_t pageSum(const unsigned char* b, uint32_t size) {
+  const size_t slot = sumSlot(b);
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+  for (size_t i = 0; i + 4 <= size; i += 4) {
+    if (i == slot) continue;
+    uint32_t w;
+    std::memcpy(&w, b + i, 4);
+    h = (h ^ w) * 0x100000001B3ull;
+    h ^= h >> 29;
+  }
+  return uint32_t(h ^ (h >> 32));
+}
+void seal(unsigned char* b, uint32_t size) { put32(b + sumSlot(b), pageSum(b, size)); }
+bool sealed(const unsigned char* b, uint32_t size) { return le32(b + sumSlot(b)) == pageSum(b, size); }
 uint32_t pageSizeFor(int keyLen) { return (keyLen + 8) * 16 + kNodeHeader <= 4096 ? 4096 : 16384; }
 }  // namespace
 
@@ -119,6 +136,7 @@ std::string IndexFile::buildFromEntries(const std::string& path, const KeyExpr& 
     put32(b + 4, l + 1 < nLeaves ? pageNo + 1 : 0);
     put32(b + 8, l > 0 ? pageNo - 1 : 0);
     for (size_t i = 0; i < n; ++i) std::memcpy(b + kNodeHeader + i * E, all.data() + size_t(order[from + i]) * E, E);
+    seal(b, P);
     level.push_back({pageNo, from});
     out += pg;
     ++pageNo;
@@ -138,6 +156,7 @@ std::string IndexFile::buildFromEntries(const std::string& path, const KeyExpr& 
         std::memcpy(e, all.data() + size_t(order[level[at + i].firstEntry]) * E, E);
         put32(e + E, level[at + i].page);
       }
+      seal(b, P);
       up.push_back({pageNo, level[at].firstEntry});
       out += pg;
       ++pageNo;
@@ -150,8 +169,13 @@ std::string IndexFile::buildFromEntries(const std::string& path, const KeyExpr& 
   ix.writeHeader(reinterpret_cast<unsigned char*>(out.data()));
   os::File f;
   if (auto e = os::File::create(path, &f)) return "Não foi possível criar o índice " + path + ": " + e.text();
-  if (auto e = f.writeAt(0, out.data(), out.size())) return "Não foi possível gravar o índice " + path + ": " + e.text();
-  if (auto e = f.sync()) return "Não foi possível gravar o índice " + path + ": " + e.text();
+  os::Err e = f.writeAt(0, out.data(), out.size());
+  if (!e) e = f.sync();
+  if (e) {
+    f.close();
+    os::removeFile(path);  // nothing half written is left under the name
+    return "Não foi possível gravar o índice " + path + ": " + e.text();
+  }
   return {};
 }
 
@@ -216,7 +240,7 @@ unsigned char* IndexFile::page(uint32_t n) {
     unsigned char kindByte = slot[0];
     int count = slot[2] | (slot[3] << 8);
     int cap = int((pageSize_ - kNodeHeader) / (kindByte == 1 ? entryLen() : entryLen() + 4));
-    if ((kindByte != 1 && kindByte != 2) || count > cap) {
+    if ((kindByte != 1 && kindByte != 2) || count > cap || !sealed(slot.get(), pageSize_)) {
       slot.reset();
       corrupt_ = true;
       return nullptr;
@@ -240,6 +264,7 @@ std::string IndexFile::flush() {
   std::sort(pages.begin(), pages.end());
   for (uint32_t n : pages) {
     if (n >= cache_.size() || !cache_[n]) continue;
+    seal(cache_[n].get(), pageSize_);
     if (auto e = file_.writeAt(uint64_t(n) * pageSize_, cache_[n].get(), pageSize_))
       return "Não foi possível gravar o índice " + path_ + ": " + e.text();
   }

@@ -42,6 +42,7 @@ class IndexFile {
   int entryLen() const { return keyLen_ + 4; }
   uint32_t entries() const { return entryCount_; }
   bool corrupt() const { return corrupt_; }
+  void markCorrupt() { corrupt_ = true; }
 
   // Drops every cached page and re-reads the header (another process changed the file).
   std::string reload();

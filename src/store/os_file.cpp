@@ -10,10 +10,17 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 namespace tx::os {
+
+int (*g_faultHook)(const char* call) = nullptr;
+
+namespace {
+int injected(const char* call) { return g_faultHook ? g_faultHook(call) : 0; }
+}  // namespace
 
 std::string Err::text() const {
   switch (code) {
@@ -58,6 +65,7 @@ Err File::open(const std::string& path, File* out, bool readOnly) {
 }
 
 Err File::create(const std::string& path, File* out, unsigned mode) {
+  if (int e = injected("create")) return {e};
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return {errno};
   // The process's umask may have widened nothing but could have narrowed: a private file is
@@ -92,6 +100,7 @@ Err File::readAt(uint64_t offset, void* buf, size_t len, size_t* got) const {
 }
 
 Err File::writeAt(uint64_t offset, const void* buf, size_t len) const {
+  if (int e = injected("write")) return {e};
   size_t done = 0;
   const char* p = static_cast<const char*>(buf);
   while (done < len) {
@@ -105,7 +114,10 @@ Err File::writeAt(uint64_t offset, const void* buf, size_t len) const {
   return {};
 }
 
-Err File::sync() const { return ::fsync(fd_) == 0 ? Err{} : Err{errno}; }
+Err File::sync() const {
+  if (int e = injected("sync")) return {e};
+  return ::fsync(fd_) == 0 ? Err{} : Err{errno};
+}
 
 Err File::size(uint64_t* out) const {
   struct stat st;
@@ -205,6 +217,33 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool isDirectory(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> listRegularFiles(const std::string& dirIn) {
+  std::vector<std::string> out;
+  std::string dir = dirIn.empty() ? "." : dirIn;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  while (struct dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    std::string full = dir + (dir.back() == '/' ? "" : "/") + name;
+    if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.push_back(name);
+  }
+  ::closedir(d);
+  return out;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 std::string resolveCase(const std::string& path) {
   if (exists(path)) return path;
   std::string dir = dirOf(path), name = baseOf(path);
@@ -223,11 +262,18 @@ std::string resolveCase(const std::string& path) {
   return p == std::string::npos ? found : path.substr(0, p + 1) + found;
 }
 
+std::string tempNameFor(const std::string& path) {
+  static std::atomic<unsigned> serial{0};
+  return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".tmp";
+}
+
 Err renameFile(const std::string& from, const std::string& to) {
+  if (int e = injected("rename")) return {e};
   return ::rename(from.c_str(), to.c_str()) == 0 ? Err{} : Err{errno};
 }
 
 Err renameNoReplace(const std::string& from, const std::string& to) {
+  if (int e = injected("rename")) return {e};
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
   if (errno != EINVAL && errno != ENOSYS) return {errno};
   // file systems without the flag: a hard link fails when the name is taken
@@ -239,6 +285,7 @@ Err renameNoReplace(const std::string& from, const std::string& to) {
 Err removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? Err{} : Err{errno}; }
 
 Err syncDir(const std::string& dir) {
+  if (int e = injected("syncdir")) return {e};
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return {errno};
   int r = ::fsync(fd);

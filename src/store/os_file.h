@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tx::os {
 
@@ -64,6 +65,11 @@ class File {
   int fd_ = -1;
 };
 
+// Test hook: fault injection. Called before every file creation ("create"), write ("write"),
+// file sync ("sync"), rename ("rename") and folder sync ("syncdir"); a nonzero errno it returns
+// (ENOSPC, EIO...) becomes that call's failure, the call itself not made.
+extern int (*g_faultHook)(const char* call);
+
 // True when the error means "another holder has it" (for try-locks).
 bool isBusy(const Err& e);
 
@@ -76,6 +82,15 @@ std::string baseOf(const std::string& path);
 // is an exact match or no match at all (the caller then creates it as spelled).
 std::string resolveCase(const std::string& path);
 bool exists(const std::string& path);
+bool isDirectory(const std::string& path);
+// Names of the regular files in `dir` (unsorted; empty when it cannot be read).
+std::vector<std::string> listRegularFiles(const std::string& dir);
+// True when both paths name the same existing file or folder.
+bool sameFile(const std::string& a, const std::string& b);
+
+// A name beside `path` for a file made to replace it: unique to this process and this call, so
+// that two processes (or a forked child) never write the same temporary file.
+std::string tempNameFor(const std::string& path);
 
 Err renameFile(const std::string& from, const std::string& to);
 // Renames only when `to` does not exist (EEXIST otherwise).

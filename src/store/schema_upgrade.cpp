@@ -2,12 +2,12 @@
 #include <fmt/format.h>
 
 #include <cctype>
-#include <filesystem>
 #include <map>
 
 #include "dbf_file.h"
 #include "folder_files.h"
 #include "os_file.h"
+#include "table_replace.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/code_lists.h"
 #include "tx/store/layouts.h"
@@ -50,9 +50,9 @@ bool failed(const std::string& file, const std::string& why = "") {
 }
 
 bool samePath(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  bool same = std::filesystem::equivalent(a, b, ec);
-  return ec ? a == b : same;
+  uint64_t da = 0, ia = 0, db = 0, ib = 0;
+  if (os::identityOf(a, &da, &ia) || os::identityOf(b, &db, &ib)) return a == b;
+  return da == db && ia == ib;
 }
 
 // ---- asset codes -----------------------------------------------------------------------------
@@ -157,28 +157,6 @@ Status copyRecords(Table& from, Table& to) {
   return Status::ok();
 }
 
-// Sets or clears the mark that tells a terminal which opened the old file to open the table
-// again by its name (the file under the name is then the new one).
-bool markReplaced(const std::string& path, bool on) {
-  os::File f;
-  if (os::File::open(path, &f)) return false;
-  unsigned char b[dbf::kHeaderFixed];
-  if (f.readAt(0, b, sizeof b)) return false;
-  dbf::Header h = dbf::Header::parse(b);
-  if (on)
-    h.flags |= dbf::kFlagReplaced;
-  else
-    h.flags &= uint8_t(~dbf::kFlagReplaced);
-  h.counter += 2;
-  h.write(b);
-  return !f.writeAt(0, b, sizeof b) && !f.sync();
-}
-
-bool syncFile(const std::string& path) {
-  os::File f;
-  return !os::File::open(path, &f) && !f.sync();
-}
-
 // Rebuilds table `n` at `path`, held exclusively by `old`, in the current layout.
 bool rebuild(int n, const std::string& path, std::unique_ptr<Table> old) {
   const StoreContext& ctx = storeContext();
@@ -206,20 +184,17 @@ bool rebuild(int n, const std::string& path, std::unique_ptr<Table> old) {
     if (n == 4)
       if (auto novo = openCodes()) fillCodes(*out, readCodes(*novo));
   }
-  if (!syncFile(scratch)) return discard("Não foi possível gravar " + label(scratch));
+  os::File fresh;
+  if (auto e = os::File::open(scratch, &fresh)) return discard("Não foi possível gravar " + label(scratch) + ": " + e.text());
   if (g_upgradeHook) g_upgradeHook("copied");
 
   // Index files of the old layout go while the table is still held; the next open builds them.
   for (const auto& idx : files::indexFilesOf(path)) files::removeFile(idx);
-  markReplaced(path, true);
-  if (g_upgradeHook) g_upgradeHook("marked");
-  if (auto e = os::renameFile(scratch, path)) {
-    markReplaced(path, false);
-    return discard(e.text());
-  }
-  os::syncDir(os::dirOf(path));
-  if (g_upgradeHook) g_upgradeHook("renamed");
+  // The new file is held exclusively (as the old one is) from before it gets the name until
+  // the old one is let go: no terminal opens the table in between.
+  if (!(st = replaceTableFile(fresh, scratch, path, ReplaceLocks{}, {}, g_upgradeHook))) return failed(file, st.message);
   old.reset();
+  fresh.close();
 
   ++NARQCORR;
   op().notice("", {file + " Atualizado"}, Box::Info);

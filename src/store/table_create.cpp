@@ -97,10 +97,9 @@ Status Table::createWith(const std::string& pathIn, const Layout& layout,
     for (int k = 0; k < 4; ++k) memo[size_t(k)] = char((nextBlock >> (8 * k)) & 0xFF);
 
   // Private names in the same folder, so that the renames stay inside it.
-  const std::string suffix = "." + std::to_string(getpid()) + ".novo";
-  const std::string tmp = path + suffix;
+  const std::string tmp = os::tempNameFor(path);
   const std::string memoPath = withMemo ? os::resolveCase(memoNameFor(path)) : std::string();
-  const std::string memoTmp = memoPath + suffix;
+  const std::string memoTmp = withMemo ? os::tempNameFor(memoPath) : std::string();
   auto fail = [&](const os::Err& e, const std::string& file) {
     os::removeFile(tmp);
     if (withMemo) os::removeFile(memoTmp);

@@ -36,13 +36,16 @@
 #include <set>
 #include <map>
 
+#include "before_image.h"
 #include "collation.h"
 #include "dbf_file.h"
 #include "index_file.h"
 #include "key_expr.h"
 #include "memo_file.h"
 #include "os_file.h"
+#include "table_replace.h"
 #include "tx/store/codepage.h"
+#include "tx/store/operator.h"
 #include "tx/store/table.h"
 
 namespace tx {
@@ -50,6 +53,9 @@ namespace tx {
 // Test hook: called at named points of pack ("written", "marked", "renamed"); tests use it to
 // stop a packing process at a chosen moment.
 void (*g_packHook)(const char* point) = nullptr;
+// Test hook: called when a record change has begun ("changing": the change counter is odd and
+// nothing of the record is written yet); tests stop or kill a writer there.
+void (*g_writeHook)(const char* point) = nullptr;
 
 namespace {
 
@@ -58,6 +64,11 @@ constexpr uint64_t kOpenByte = kLockBase + 0;
 constexpr uint64_t kTableByte = kLockBase + 1;
 constexpr uint64_t kUpdateByte = kLockBase + 2;
 constexpr uint64_t kRecordBase = kLockBase + 16;
+
+// Waiting for another terminal's change in progress (the update byte): quick polls first, a
+// change takes microseconds; then the waiting message every half second until Esc or the limit.
+constexpr int kQuickPolls = 200;           // of 1 ms
+constexpr int kUpdateWaitLimitMs = 30000;  // then the operation gives up as Busy
 
 std::string upperAscii(std::string s) {
   for (auto& c : s) c = char(std::toupper((unsigned char)c));
@@ -113,6 +124,7 @@ class DbfTable final : public Table {
     flush();
     if (order >= 0 && order <= int(orders_.size())) order_ = order;
     posValid_ = false;
+    beginWalk();
     if (!eof_ && order_ > 0) curEntry_ = entryFor(rec_, recno_, order_);
   }
   int order() const override { return order_; }
@@ -137,7 +149,12 @@ class DbfTable final : public Table {
   }
   void skip(long n) override {
     flush();
+    const bool walk = n > 0 && order_ > 0;
+    if (walk && !eof_) markPassed(recno_);
     readOp([&] { skipImpl(n); return 0; });
+    // marked only once the move is final (a lock-free attempt may run again under the lock)
+    if (walk && !eof_) markPassed(recno_);
+    if (n < 0) beginWalk();
   }
   bool seek(const Value& key, bool soft) override {
     flush();
@@ -149,6 +166,8 @@ class DbfTable final : public Table {
   Value get(int field) const override;
   Record record() const override;
   bool deleted() const override { return !eof_ && !rec_.empty() && rec_[0] == '*'; }
+  Status readError() const override { return readError_; }
+  void clearReadError() override { readError_ = Status::ok(); }
 
   Status tryLockRecord() override;
   Status tryLockTable() override;
@@ -159,6 +178,7 @@ class DbfTable final : public Table {
   Status unlock() override;
   Status pack() override;
   Status zap() override;
+  Status replaceRecords(const std::vector<Record>& records) override;
 
  private:
   struct Order {
@@ -204,24 +224,70 @@ class DbfTable final : public Table {
   uint32_t mappedCounter() const { return __atomic_load_n(reinterpret_cast<const uint32_t*>(map_ + 16), __ATOMIC_ACQUIRE); }
   // Runs a read operation: without any lock when the mapped header shows no change before and
   // after it (a writer moves the counter first to odd, then on), else under the update lock.
+  // An index page found damaged during the operation makes it rebuild the index and run again;
+  // a failure (a table that stays busy, damage) leaves the cursor at eof and in readError().
   template <class F>
   auto readOp(F&& f) -> decltype(f()) {
+    using R = decltype(f());
+    struct Saved {
+      uint32_t recno;
+      bool eof, bof, posValid, stale;
+      std::string rec, cur;
+      IndexFile::Pos pos;
+    };
+    auto save = [&] { return Saved{recno_, eof_, bof_, posValid_, stale_, rec_, curEntry_, pos_}; };
+    auto restore = [&](Saved& v) {
+      recno_ = v.recno, eof_ = v.eof, bof_ = v.bof, posValid_ = v.posValid, stale_ = v.stale;
+      rec_ = std::move(v.rec), curEntry_ = std::move(v.cur), pos_ = v.pos;
+    };
     if (map_ && !exclusive() && opDepth_ == 0) {
       uint32_t c1 = mappedCounter();
       if (!(c1 & 1) && map_[20] == 0 && c1 == hdr_.counter) {
-        uint32_t recno = recno_;
-        bool eof = eof_, bof = bof_, posValid = posValid_;
-        std::string rec = rec_, cur = curEntry_;
-        IndexFile::Pos pos = pos_;
+        Saved before = save();
         ++opDepth_;
         auto r = f();
         --opDepth_;
-        if (mappedCounter() == c1) return r;
-        recno_ = recno, eof_ = eof, bof_ = bof, posValid_ = posValid, rec_ = std::move(rec), curEntry_ = std::move(cur), pos_ = pos;
+        if (mappedCounter() == c1 && !indexDamaged()) return r;
+        restore(before);
       }
     }
     Guard g(this, false);
-    return f();
+    if (g.status.code != Status::Ok) {
+      noteReadError(g.status);
+      setEof();
+      return R{};
+    }
+    Saved before = save();
+    auto r = f();
+    if (!indexDamaged()) return r;
+    restore(before);
+    Status s = rebuildDamagedIndexes();
+    if (s.code == Status::Ok) {
+      r = f();
+      if (!indexDamaged()) return r;
+      s = Status::fail(Status::Corrupt, "O índice de " + upperAscii(name()) + " está danificado e não pôde ser refeito");
+    }
+    noteReadError(s);
+    setEof();
+    return R{};
+  }
+  bool indexDamaged() const {
+    for (auto& o : orders_)
+      if (o.file->corrupt()) return true;
+    return false;
+  }
+  // Rebuilds the indexes found damaged (called inside a read operation).
+  Status rebuildDamagedIndexes() {
+    if (!exclusive()) return refreshUnderUpdateLock();  // which rebuilds them under the write lock
+    for (auto& o : orders_)
+      if (o.file->corrupt())
+        if (Status s = buildIndex(o, true); s.code != Status::Ok) return s;
+    return Status::ok();
+  }
+  void noteReadError(const Status& s) {
+    if (readError_.code != Status::Ok || s.code == Status::Ok) return;
+    readError_ = s;
+    if (s.code != Status::Busy) op().notice("", {s.message}, Box::Error);
   }
   Status refreshHeader(bool write);
   Status reopenReplaced();
@@ -252,22 +318,45 @@ class DbfTable final : public Table {
   // Index walking: the position of the current entry, found again when the cache moved on.
   IndexFile::Pos currentPos(bool* exact);
   bool walkIndex(IndexFile::Pos p, bool forward);
+  // Records a forward walk in index order has stood on since it began (goTop, seek): a record
+  // another terminal moves ahead of the cursor is not visited twice.
+  void beginWalk() {
+    if (!passed_.empty()) passed_.clear();
+  }
+  bool passed(uint32_t r) const { return r < passed_.size() && passed_[r]; }
+  void markPassed(uint32_t r) {
+    if (r >= passed_.size()) passed_.resize(std::max<size_t>(size_t(hdr_.recCount) + 1, size_t(r) + 1) + 64);
+    passed_[r] = true;
+  }
   bool walkNatural(uint32_t from, bool forward);
   Status flush();
+  // Drops the change in progress of the current record (it was never written whole).
+  void discardChange();
+  // Keeps the record's bytes before and after the change being written (see before_image.h).
+  Status saveBeforeImage();
+  // With the table held for writing and its counter odd: puts back a record a dead writer left
+  // half written.
+  Status restoreTornRecord();
+  Status lostToReplacement();
   // A reader holding the update byte shared takes it exclusively to re-read the header (and
   // repair what a dead writer left), then goes back to shared.
   Status refreshUnderUpdateLock();
+  // Takes the update byte on `f`, polling while another terminal holds it (see kQuickPolls).
+  Status lockUpdate(const os::File& f, os::LockKind kind);
   // The checks every change of the current record passes, keeping the record as it was.
   Status beginChange();
   Status setDeletedFlag(char flag);
   Status commitDeferred();
   void releaseLocks();
-  Status rewrite(bool keepRecords);
+  // Writes the table anew from the raw records `source` emits, indexes and all, and puts it in
+  // place of the table (replaceTableFile). keepMemo: the memo file stays (else it is emptied).
+  using RecordSource = std::function<Status(const std::function<void(const char*)>& emit)>;
+  Status rewrite(const RecordSource& source, bool keepMemo);
 
   std::string path_;
   Layout layout_;
   OpenMode mode_;
-  os::File file_, memo_;
+  os::File file_, memo_, before_;
   uint64_t dev_ = 0, ino_ = 0;
   // The first page of the .DBF mapped shared (local disks only): the header is read and
   // written there without a system call, and read operations check the change counter there
@@ -295,6 +384,11 @@ class DbfTable final : public Table {
   std::set<uint32_t> recLocks_;
   bool tableLocked_ = false;
   bool intentHeld_ = false;
+  Status readError_;      // the first failure a read met (see Table::readError)
+  uint64_t reopens_ = 0;  // times this handle moved to a file that replaced its table
+  bool stale_ = false;    // the current record was read from a file since replaced
+  std::vector<bool> passed_;  // see beginWalk
+  bool skipPassed_ = false;   // walkIndex leaves out the records passed (a forward skip)
 
   bool dirty_ = false;
   std::string orig_;
@@ -321,11 +415,19 @@ Status DbfTable::openFile() {
   }
   file_.identity(&dev_, &ino_);
   mapHeader();
-  if (!exclusive()) file_.waitLock(kUpdateByte, 1, os::LockKind::Write);
+  if (!exclusive()) {
+    if (Status s = lockUpdate(file_, os::LockKind::Write); s.code != Status::Ok) {
+      unmapHeader();
+      file_.close();
+      return s;
+    }
+  }
   layout_.name = tableName(path_);
   std::string err = dbf::readHeader(file_, name(), &hdr_, &layout_);
   if (err.empty() && (hdr_.counter & 1) && !(hdr_.flags & dbf::kFlagReplaced)) {
-    // a writer died halfway through a change: every index of the table is rebuilt when attached
+    // a writer died halfway through a change: its record is made whole again and every index
+    // of the table is rebuilt when attached
+    restoreTornRecord();
     hdr_.generation = dbf::newGeneration();
     hdr_.counter += 1;
     writeHeader();
@@ -348,7 +450,14 @@ Status DbfTable::openFile() {
   if (hdr_.flags & dbf::kFlagReplaced) {
     uint64_t d = 0, i = 0;
     if (!os::identityOf(path_, &d, &i) && d == dev_ && i == ino_) {
-      if (!exclusive()) file_.waitLock(kUpdateByte, 1, os::LockKind::Write);
+      if (!exclusive()) {
+        if (Status s = lockUpdate(file_, os::LockKind::Write); s.code != Status::Ok) {
+          unmapHeader();
+          file_.close();
+          memo_.close();
+          return s;
+        }
+      }
       unsigned char b[32];
       if (!file_.readAt(0, b, 32)) {
         hdr_ = dbf::Header::parse(b);
@@ -382,7 +491,7 @@ Status DbfTable::writeHeader() {
 Status DbfTable::beginOp(bool write) {
   if (opDepth_++ > 0) {
     if (write && !opWrite_ && !exclusive()) {  // a read operation that turns into a write
-      file_.waitLock(kUpdateByte, 1, os::LockKind::Write);
+      if (Status s = lockUpdate(file_, os::LockKind::Write); s.code != Status::Ok) return s;
       opWrite_ = true;
       return refreshHeader(true);
     }
@@ -390,8 +499,7 @@ Status DbfTable::beginOp(bool write) {
   }
   opWrite_ = write;
   if (exclusive()) return Status::ok();
-  if (auto e = file_.waitLock(kUpdateByte, 1, write ? os::LockKind::Write : os::LockKind::Read))
-    return Status::fail(Status::IoError, "Não foi possível ler " + name() + ": " + e.text());
+  if (Status s = lockUpdate(file_, write ? os::LockKind::Write : os::LockKind::Read); s.code != Status::Ok) return s;
   return refreshHeader(write);
 }
 
@@ -412,7 +520,8 @@ Status DbfTable::refreshHeader(bool write) {
     if (h.flags & dbf::kFlagReplaced) {
       Status s = reopenReplaced();
       if (s.code != Status::Ok) return s;
-      if (!exclusive()) file_.waitLock(kUpdateByte, 1, write ? os::LockKind::Write : os::LockKind::Read);
+      if (!exclusive() && (s = lockUpdate(file_, write ? os::LockKind::Write : os::LockKind::Read)).code != Status::Ok)
+        return s;
       continue;
     }
     bool changed = h.counter != hdr_.counter || h.generation != hdr_.generation;
@@ -458,7 +567,7 @@ Status DbfTable::reopenReplaced() {
   uint64_t d = 0, i = 0;
   if (!os::identityOf(path_, &d, &i) && d == dev_ && i == ino_) {
     // the packer died before renaming: clear the stale flag
-    file_.waitLock(kUpdateByte, 1, os::LockKind::Write);
+    if (Status s = lockUpdate(file_, os::LockKind::Write); s.code != Status::Ok) return s;
     unsigned char b[32];
     if (!file_.readAt(0, b, 32)) {
       dbf::Header h = dbf::Header::parse(b);
@@ -476,7 +585,7 @@ Status DbfTable::reopenReplaced() {
     return Status::fail(Status::IoError, "Não foi possível abrir de novo " + name() + ": " + e.text());
   if (auto e = nf.tryLock(kOpenByte, 1, exclusive() ? os::LockKind::Write : os::LockKind::Read))
     return Status::fail(Status::Busy, upperAscii(name()) + " está em uso por outro terminal");
-  nf.waitLock(kUpdateByte, 1, os::LockKind::Read);
+  if (Status s = lockUpdate(nf, os::LockKind::Read); s.code != Status::Ok) return s;
   Layout l;
   l.name = layout_.name;
   dbf::Header h;
@@ -494,10 +603,13 @@ Status DbfTable::reopenReplaced() {
     std::string e2;
     if (auto f = IndexFile::open(o.path, &e2)) o.file = std::move(f);
   }
+  // every lock held on the old file went with it; what was positioned there is gone too
   recLocks_.clear();
   intentHeld_ = false;
   tableLocked_ = false;
   posValid_ = false;
+  stale_ = !eof_;
+  ++reopens_;
   return Status::ok();
 }
 
@@ -505,7 +617,7 @@ Status DbfTable::reopenReplaced() {
 // indexes
 
 Status DbfTable::buildIndex(Order& o, bool replaceExisting) {
-  std::string tmp = o.path + ".novo";
+  std::string tmp = os::tempNameFor(o.path);
   os::removeFile(tmp);
   std::string entries;
   entries.reserve(size_t(hdr_.recCount) * (o.expr->length() + 4));
@@ -566,6 +678,7 @@ Status DbfTable::attachIndex(const std::string& indexPath, const std::string& ke
 
 Status DbfTable::repairIndexes() {
   // called with the update lock held for writing
+  if (Status s = restoreTornRecord(); s.code != Status::Ok) return s;
   hdr_.generation = dbf::newGeneration();
   for (auto& o : orders_) {
     Status s = buildIndex(o, true);
@@ -599,6 +712,7 @@ Status DbfTable::reindex() {
 std::string DbfTable::blankRecord() const { return std::string(hdr_.recLen, ' '); }
 
 void DbfTable::setEof() {
+  stale_ = false;
   recno_ = hdr_.recCount + 1;
   eof_ = true;
   rec_ = blankRecord();
@@ -627,14 +741,27 @@ Status DbfTable::readRecord(uint32_t recno, std::string* out) const {
 
 bool DbfTable::load(uint32_t recno) {
   if (recno < 1 || recno > hdr_.recCount) return false;
-  if (readRecord(recno, &rec_).code != Status::Ok) return false;
+  if (Status s = readRecord(recno, &rec_); s.code != Status::Ok) {
+    noteReadError(s);
+    return false;
+  }
+  std::string why = dbf::checkRecord(layout_, rec_);
+  if (!why.empty()) {
+    // nothing of a damaged record is given out: the read stops here
+    noteReadError(Status::fail(Status::Corrupt, "O arquivo " + name() + " está danificado: registro " +
+                                                    std::to_string(recno) + ", " + why));
+    return false;
+  }
   recno_ = recno;
   eof_ = false;
+  stale_ = false;
   return true;
 }
 
 bool DbfTable::goToImpl(uint32_t recno) {
   bof_ = false;
+  stale_ = false;
+  beginWalk();
   if (pendingAppend_ && recno == hdr_.recCount + 1) recno = 0;
   if (!load(recno)) {
     setEof();
@@ -647,7 +774,7 @@ bool DbfTable::goToImpl(uint32_t recno) {
 
 bool DbfTable::walkNatural(uint32_t from, bool forward) {
   for (uint32_t r = from; r >= 1 && r <= hdr_.recCount; r = forward ? r + 1 : r - 1) {
-    if (!load(r)) break;
+    if (!load(r)) return false;
     if (visible()) return true;
   }
   return false;
@@ -659,8 +786,18 @@ bool DbfTable::walkIndex(IndexFile::Pos p, bool forward) {
     std::string_view e = ix.entryAt(p);
     if (e.empty()) break;
     uint32_t r = IndexFile::recnoOf(e);
-    if (!load(r)) continue;
-    if (visible()) {
+    if (r < 1 || r > hdr_.recCount) {
+      // an entry for a record the table does not have (read without the lock, it may be a
+      // writer's newer page: the operation runs again under the lock)
+      ix.markCorrupt();
+      return false;
+    }
+    if (!load(r)) return false;
+    if (entryFor(rec_, r, order_) != e) {
+      ix.markCorrupt();  // the entry does not match its record: the index is damaged
+      return false;
+    }
+    if (visible() && !(forward && skipPassed_ && passed(r))) {
       pos_ = p;
       posValid_ = true;
       curEntry_.assign(e);
@@ -672,12 +809,16 @@ bool DbfTable::walkIndex(IndexFile::Pos p, bool forward) {
 
 void DbfTable::goTopImpl() {
   bof_ = false;
+  stale_ = false;
+  beginWalk();
   bool ok = order_ == 0 ? walkNatural(1, true) : walkIndex(orders_[order_ - 1].file->first(), true);
   if (!ok) setEof();
 }
 
 void DbfTable::goBottomImpl() {
   bof_ = false;
+  stale_ = false;
+  beginWalk();
   bool ok = order_ == 0 ? walkNatural(hdr_.recCount, false) : walkIndex(orders_[order_ - 1].file->last(), false);
   if (!ok) setEof();
 }
@@ -701,6 +842,7 @@ void DbfTable::skipImpl(long n) {
   bool forward = n > 0;
   long steps = forward ? n : -n;
   bof_ = false;
+  stale_ = false;
   if (eof_) {
     if (forward) return;
     bool ok = order_ == 0 ? walkNatural(hdr_.recCount, false) : walkIndex(orders_[order_ - 1].file->last(), false);
@@ -724,7 +866,9 @@ void DbfTable::skipImpl(long n) {
       IndexFile::Pos start;
       if (forward) start = exact ? ix.next(p) : p;
       else start = p.valid() ? ix.prev(p) : ix.last();
+      skipPassed_ = forward;
       ok = walkIndex(start, forward);
+      skipPassed_ = false;
     }
     if (!ok) {
       if (forward) {
@@ -743,6 +887,8 @@ void DbfTable::skipImpl(long n) {
 
 bool DbfTable::seekImpl(const Value& key, bool soft) {
   bof_ = false;
+  stale_ = false;
+  beginWalk();
   if (order_ == 0) {
     setEof();
     return false;
@@ -792,6 +938,7 @@ Record DbfTable::record() const {
 Status DbfTable::tryLockRecord() {
   if (eof_) return Status::fail(Status::Invalid, "Nenhum registro posicionado em " + upperAscii(name()));
   if (holdsLock()) return Status::ok();
+  if (stale_) return lostToReplacement();  // position the cursor again first
   if (!intentHeld_) {
     if (auto e = file_.tryLock(kTableByte, 1, os::LockKind::Read))
       return Status::fail(os::isBusy(e) ? Status::Busy : Status::IoError,
@@ -808,11 +955,35 @@ Status DbfTable::tryLockRecord() {
   }
   recLocks_.insert(recno_);
   // what the record holds now, not what was read before the lock
+  const uint64_t reopens = reopens_;
   Guard g(this, false);
-  if (!load(recno_)) setEof();
-  else if (order_ > 0) curEntry_ = entryFor(rec_, recno_, order_);
+  if (g.status.code != Status::Ok || reopens != reopens_) {
+    // the table was replaced (packed) meanwhile: the lock went with the old file, and this
+    // record number may name another record now
+    releaseLocks();
+    if (g.status.code != Status::Ok) return g.status;
+    return lostToReplacement();
+  }
+  if (!load(recno_)) {
+    // a record that cannot be read (damaged) is not handed out for a change; other locks stay
+    file_.unlock(kRecordBase + recno_, 1);
+    recLocks_.erase(recno_);
+    if (recLocks_.empty() && !tableLocked_) {
+      file_.unlock(kTableByte, 1);
+      intentHeld_ = false;
+    }
+    setEof();
+    Status why = readError_;
+    return why.code != Status::Ok ? why : Status::fail(Status::Invalid, "Nenhum registro posicionado em " + upperAscii(name()));
+  }
+  if (order_ > 0) curEntry_ = entryFor(rec_, recno_, order_);
   posValid_ = false;
   return Status::ok();
+}
+
+Status DbfTable::lostToReplacement() {
+  return Status::fail(Status::Busy, "Registro não ficou disponível em " + upperAscii(name()) +
+                                        ": o arquivo foi reorganizado por outro terminal");
 }
 
 Status DbfTable::tryLockTable() {
@@ -828,10 +999,14 @@ Status DbfTable::tryLockTable() {
     file_.unlock(kRecordBase, uint64_t(1) << 40);
     recLocks_.clear();
   }
-  if (!eof_) {
-    Guard g(this, false);
-    if (!load(recno_)) setEof();
+  const uint64_t reopens = reopens_;
+  Guard g(this, false);
+  if (g.status.code != Status::Ok || reopens != reopens_) {
+    releaseLocks();
+    if (g.status.code != Status::Ok) return g.status;
+    return lostToReplacement();
   }
+  if (!eof_ && !load(recno_)) setEof();
   return Status::ok();
 }
 
@@ -848,6 +1023,7 @@ Status DbfTable::tryAppend() {
                           "Registro não ficou disponível em " + upperAscii(name()));
     intentHeld_ = true;
   }
+  const uint64_t reopens = reopens_;
   bof_ = false;
   std::string blank = blankRecord();
   if (exclusive()) {
@@ -866,7 +1042,11 @@ Status DbfTable::tryAppend() {
   // The blank record goes in marked deleted and outside the indexes, so that a terminal that
   // dies before writing it leaves nothing visible; its unlock writes it whole and indexes it.
   Guard g(this, true);
-  if (g.status.code != Status::Ok) return g.status;
+  if (g.status.code != Status::Ok || reopens != reopens_) {
+    releaseLocks();
+    if (g.status.code != Status::Ok) return g.status;
+    return lostToReplacement();
+  }
   uint32_t n = hdr_.recCount + 1;
   std::string bytes = blank;
   bytes[0] = '*';
@@ -877,7 +1057,12 @@ Status DbfTable::tryAppend() {
   hdr_.counter += 2;
   if ((s = writeHeader()).code != Status::Ok) return s;
   if (!tableLocked_) {
-    file_.tryLock(kRecordBase + n, 1, os::LockKind::Write);
+    if (auto e = file_.tryLock(kRecordBase + n, 1, os::LockKind::Write)) {
+      // the blank record stays behind marked deleted, seen by nobody
+      releaseLocks();
+      return Status::fail(os::isBusy(e) ? Status::Busy : Status::IoError,
+                          "Registro não ficou disponível em " + upperAscii(name()));
+    }
     recLocks_.insert(n);
   }
   recno_ = n;
@@ -912,11 +1097,36 @@ Status DbfTable::put(int field, const Value& value) {
 
 Status DbfTable::refreshUnderUpdateLock() {
   file_.unlock(kUpdateByte, 1);
-  file_.waitLock(kUpdateByte, 1, os::LockKind::Write);
+  if (Status s = lockUpdate(file_, os::LockKind::Write); s.code != Status::Ok) return s;
   Status s = refreshHeader(true);
   file_.unlock(kUpdateByte, 1);
-  file_.waitLock(kUpdateByte, 1, os::LockKind::Read);
+  if (Status r = lockUpdate(file_, os::LockKind::Read); r.code != Status::Ok) return r;
   return s;
+}
+
+Status DbfTable::lockUpdate(const os::File& f, os::LockKind kind) {
+  auto attempt = [&]() -> int {  // 1 taken, 0 held elsewhere, -1 failed
+    os::Err e = f.tryLock(kUpdateByte, 1, kind);
+    if (!e) return 1;
+    return os::isBusy(e) ? 0 : -1;
+  };
+  auto failed = [&] { return Status::fail(Status::IoError, "Não foi possível ler " + name() + ": erro ao travar o arquivo"); };
+  int r = attempt();
+  for (int i = 0; r == 0 && i < kQuickPolls; ++i) {
+    ::usleep(1000);
+    r = attempt();
+  }
+  if (r != 0) return r > 0 ? Status::ok() : failed();
+  // a terminal stopped in the middle of a change (or a very slow disk): tell the operator
+  op().messageLine("Aguardando arquivo ficar disponivel");
+  for (int waited = 0; r == 0 && waited < kUpdateWaitLimitMs && !op().escPending(); waited += 500) {
+    op().pause(500);
+    r = attempt();
+  }
+  op().messageLine("");
+  if (r > 0) return Status::ok();
+  if (r < 0) return failed();
+  return Status::fail(Status::Busy, "Arquivo " + upperAscii(name()) + " não ficou disponível");
 }
 
 Status DbfTable::beginChange() {
@@ -937,10 +1147,61 @@ Status DbfTable::deleteRecord() { return setDeletedFlag('*'); }
 
 Status DbfTable::recall() { return setDeletedFlag(' '); }
 
+void DbfTable::discardChange() {
+  if (!dirty_) return;
+  dirty_ = false;
+  memoPending_.clear();
+  if (pendingAppend_ || unindexed_) {
+    pendingAppend_ = false;
+    unindexed_ = false;
+    setEof();
+    return;
+  }
+  rec_ = orig_;
+}
+
+Status DbfTable::saveBeforeImage() {
+  if (!before_.isOpen()) {
+    std::string bp = beforeimage::pathFor(path_);
+    os::Err e = os::File::open(bp, &before_);
+    if (e.code == ENOENT) {
+      e = os::File::create(bp, &before_);
+      if (e.code == EEXIST) e = os::File::open(bp, &before_);
+    }
+    if (e) return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+  }
+  beforeimage::Image im{hdr_.generation, hdr_.counter, recno_, orig_, rec_};
+  if (auto e = beforeimage::write(before_, im))
+    return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+  return Status::ok();
+}
+
+Status DbfTable::restoreTornRecord() {
+  std::string bp = beforeimage::pathFor(path_);
+  if (!os::exists(bp)) return Status::ok();
+  os::File bf;
+  beforeimage::Image im;
+  if (os::File::open(bp, &bf, true) || !beforeimage::read(bf, hdr_.recLen, &im)) return Status::ok();
+  if (im.generation != hdr_.generation || im.counter != hdr_.counter || im.recno < 1 || im.recno > hdr_.recCount)
+    return Status::ok();  // the image of another change, already whole
+  std::string now;
+  if (Status s = readRecord(im.recno, &now); s.code != Status::Ok) return s;
+  if (now == im.after || now == im.before) return Status::ok();
+  if (auto e = file_.writeAt(recOffset(im.recno), im.before.data(), im.before.size()))
+    return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+  return Status::ok();
+}
+
 Status DbfTable::flush() {
   if (!dirty_) return Status::ok();
   Guard g(this, true);
   if (g.status.code != Status::Ok) return g.status;
+  if (!holdsLock()) {
+    // the lock went (with a table replaced by another terminal): nothing is written without it
+    discardChange();
+    return Status::fail(Status::Busy, "Registro de " + upperAscii(name()) +
+                                          " não está mais travado: a alteração não foi gravada");
+  }
   dirty_ = false;
   Status s;
   bool appending = pendingAppend_;
@@ -950,6 +1211,7 @@ Status DbfTable::flush() {
     if ((s = writeHeader()).code != Status::Ok) return s;
     if (exclusive()) deferred_ = true;
   }
+  if (g_writeHook) g_writeHook("changing");
   for (auto& [field, text] : memoPending_) {
     const FieldDef& f = layout_.fields[field];
     char* slot = rec_.data() + slots_.offset[field];
@@ -963,12 +1225,32 @@ Status DbfTable::flush() {
   }
   memoPending_.clear();
   if (appending) {
+    // Written marked deleted, then counted, then given its own mark: a process killed on the way
+    // leaves a record that no reader (this engine or another tool) shows.
     std::string bytes = rec_;
+    bytes[0] = '*';
     bytes += '\x1A';
     if (auto e = file_.writeAt(recOffset(recno_), bytes.data(), bytes.size()))
       return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
-  } else if (auto e = file_.writeAt(recOffset(recno_), rec_.data(), rec_.size())) {
-    return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+    hdr_.recCount += 1;
+    pendingAppend_ = false;
+    if ((s = writeHeader()).code != Status::Ok) return s;
+    if (rec_[0] != '*')
+      if (auto e = file_.writeAt(recOffset(recno_), rec_.data(), 1))
+        return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+  } else if (unindexed_) {
+    // an append of this handle, blank and marked deleted until now: its bytes, then its mark
+    std::string bytes = rec_;
+    bytes[0] = '*';
+    if (auto e = file_.writeAt(recOffset(recno_), bytes.data(), bytes.size()))
+      return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+    if (rec_[0] != '*')
+      if (auto e = file_.writeAt(recOffset(recno_), rec_.data(), 1))
+        return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+  } else {
+    if ((s = saveBeforeImage()).code != Status::Ok) return s;
+    if (auto e = file_.writeAt(recOffset(recno_), rec_.data(), rec_.size()))
+      return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
   }
   for (size_t i = 0; i < orders_.size(); ++i) {
     std::string oldE = fresh ? std::string() : entryFor(orig_, recno_, int(i) + 1);
@@ -980,10 +1262,6 @@ Status DbfTable::flush() {
       std::string err = orders_[i].file->flush();
       if (!err.empty()) return Status::fail(Status::IoError, err);
     }
-  }
-  if (appending) {
-    hdr_.recCount += 1;
-    pendingAppend_ = false;
   }
   unindexed_ = false;
   if (!exclusive()) hdr_.counter += 1;
@@ -1017,6 +1295,8 @@ void DbfTable::releaseLocks() {
 
 Status DbfTable::unlock() {
   Status s = flush();
+  // a change that could not be written is dropped here: no later cursor move writes it
+  if (s.code != Status::Ok) discardChange();
   if (exclusive()) return s;
   releaseLocks();
   return s;
@@ -1025,7 +1305,7 @@ Status DbfTable::unlock() {
 // ---------------------------------------------------------------------------------------------
 // pack and zap
 
-Status DbfTable::rewrite(bool keepRecords) {
+Status DbfTable::rewrite(const RecordSource& source, bool keepMemo) {
   if (!exclusive() && !tableLocked_)
     return Status::fail(Status::Busy, "Para reorganizar " + upperAscii(name()) + " é preciso travar o arquivo");
   Status s = flush();
@@ -1037,8 +1317,7 @@ Status DbfTable::rewrite(bool keepRecords) {
   uint32_t gen = dbf::newGeneration();
   std::string head = dbf::makeHeader(layout_, 0, gen);
   const uint32_t newHeaderLen = uint32_t(head.size());
-  std::string tmp = path_ + ".novo";
-  os::removeFile(tmp);
+  std::string tmp = os::tempNameFor(path_);
   os::File nf;
   if (auto e = os::File::create(tmp, &nf)) return Status::fail(Status::IoError, "Não foi possível criar " + tmp + ": " + e.text());
   std::vector<std::string> entries(orders_.size());
@@ -1047,10 +1326,8 @@ Status DbfTable::rewrite(bool keepRecords) {
   uint64_t at = newHeaderLen;
   uint32_t kept = 0;
   os::Err werr;
-  Status rs = Status::ok();
-  if (keepRecords)
-    rs = forEachRecord([&](uint32_t, const char* raw) {
-      if (*raw == '*' || werr) return;
+  Status rs = source([&](const char* raw) {
+      if (werr) return;
       ++kept;
       out.append(raw, hdr_.recLen);
       for (size_t k = 0; k < orders_.size(); ++k) entries[k] += IndexFile::makeEntry(orders_[k].expr->keyOf(raw), kept);
@@ -1070,20 +1347,17 @@ Status DbfTable::rewrite(bool keepRecords) {
     h.write(reinterpret_cast<unsigned char*>(head.data()));
   }
   if (!werr) werr = nf.writeAt(0, head.data(), head.size());
-  if (!werr) werr = nf.sync();
   if (rs.code != Status::Ok || werr) {
     nf.close();
     os::removeFile(tmp);
     if (rs.code != Status::Ok) return rs;
-    return Status::fail(Status::IoError, "Não foi possível gravar " + tmp + ": " + werr.text());
+    return Status::fail(Status::IoError, "Não foi possível gravar " + name() + ": " + werr.text());
   }
-  nf.close();
   // indexes for the new table, built beside the old ones
   dbf::Header nh = dbf::Header::parse(reinterpret_cast<const unsigned char*>(head.data()));
   std::vector<std::string> newIdx;
   for (size_t k = 0; k < orders_.size(); ++k) {
-    std::string it = orders_[k].path + ".novo";
-    os::removeFile(it);
+    std::string it = os::tempNameFor(orders_[k].path);
     std::string err = IndexFile::buildFromEntries(it, *orders_[k].expr, gen, std::move(entries[k]));
     if (!err.empty()) {
       os::removeFile(tmp);
@@ -1093,32 +1367,30 @@ Status DbfTable::rewrite(bool keepRecords) {
     newIdx.push_back(it);
   }
   if (g_packHook) g_packHook("written");
-  // tell the terminals that still have the old file open to open it again by name
-  // (the page cache carries the flag to every process; a crash of the machine loses only the
-  // flag, and then there is nobody left holding the old file)
-  hdr_.flags |= dbf::kFlagReplaced;
-  hdr_.counter += 2;
-  writeHeader();
-  if (g_packHook) g_packHook("marked");
-  if (auto e = os::renameFile(tmp, path_)) {
-    hdr_.flags &= uint8_t(~dbf::kFlagReplaced);
+  // The new file takes this handle's open mode, table lock and update byte (released by endOp)
+  // before it gets the name. Terminals that still have the old file open are told to open it
+  // again by name through the replaced flag (the page cache carries it to every process; a crash
+  // of the machine loses only the flag, and then nobody is left holding the old file).
+  ReplaceLocks locks{exclusive(), tableLocked_, !exclusive()};
+  auto mark = [&](bool on) {
+    if (on) hdr_.flags |= dbf::kFlagReplaced;
+    else hdr_.flags &= uint8_t(~dbf::kFlagReplaced);
+    hdr_.counter += 2;
     writeHeader();
-    os::removeFile(tmp);
+  };
+  if (Status r = replaceTableFile(nf, tmp, path_, locks, mark, g_packHook); r.code != Status::Ok) {
     for (auto& p : newIdx) os::removeFile(p);
-    return Status::fail(Status::IoError, "Não foi possível substituir " + name() + ": " + e.text());
+    return r;
   }
-  if (g_packHook) g_packHook("renamed");
-  for (size_t i = 0; i < orders_.size(); ++i) os::renameFile(newIdx[i], orders_[i].path);
+  // an index that cannot take its name stays the old one: its generation no longer matches and
+  // it is rebuilt when next used
+  for (size_t i = 0; i < orders_.size(); ++i)
+    if (os::renameFile(newIdx[i], orders_[i].path)) os::removeFile(newIdx[i]);
   os::syncDir(os::dirOf(path_));
   if (g_packHook) g_packHook("done");
-  // this handle moves to the new file, keeping its open mode and table lock
-  os::File mine;
-  if (auto e = os::File::open(path_, &mine)) return Status::fail(Status::IoError, "Não foi possível abrir " + name() + ": " + e.text());
-  mine.tryLock(kOpenByte, 1, exclusive() ? os::LockKind::Write : os::LockKind::Read);
-  if (tableLocked_) mine.tryLock(kTableByte, 1, os::LockKind::Write);
-  if (!exclusive()) mine.waitLock(kUpdateByte, 1, os::LockKind::Write);  // released by endOp
+  // this handle moves to the new file with the locks it already holds there
   unmapHeader();
-  file_ = std::move(mine);  // closing the old file lets waiting terminals see the flag
+  file_ = std::move(nf);  // closing the old file lets waiting terminals see the flag
   file_.identity(&dev_, &ino_);
   mapHeader();
   hdr_ = nh;
@@ -1126,10 +1398,10 @@ Status DbfTable::rewrite(bool keepRecords) {
     std::string err;
     if (auto f = IndexFile::open(o.path, &err)) o.file = std::move(f);
   }
-  if (!keepRecords && memo_.isOpen()) {
+  if (!keepMemo && memo_.isOpen()) {
     std::string mp = memoPathFor(path_);
     std::string empty = memo::emptyFile();
-    std::string mt = mp + ".novo";
+    std::string mt = os::tempNameFor(mp);
     os::File mf;
     if (!os::File::create(mt, &mf) && !mf.writeAt(0, empty.data(), empty.size()) && !mf.sync() &&
         !os::renameFile(mt, mp)) {
@@ -1144,14 +1416,87 @@ Status DbfTable::rewrite(bool keepRecords) {
 }
 
 Status DbfTable::pack() {
-  Status s = rewrite(true);
+  Status s = rewrite([&](const std::function<void(const char*)>& emit) {
+    return forEachRecord([&](uint32_t, const char* raw) {
+      if (*raw != '*') emit(raw);
+    });
+  }, true);
   if (s.code == Status::Ok) goTop();
   return s;
 }
 
-Status DbfTable::zap() { return rewrite(false); }
+Status DbfTable::zap() {
+  return rewrite([](const std::function<void(const char*)>&) { return Status::ok(); }, false);
+}
+
+Status DbfTable::replaceRecords(const std::vector<Record>& records) {
+  // every record encoded first: a value that does not fit changes nothing
+  std::string all;
+  all.reserve(records.size() * hdr_.recLen);
+  for (const Record& r : records) {
+    std::string raw = blankRecord();
+    const Layout* from = r.layout();
+    for (size_t i = 0; from && i < from->fields.size(); ++i) {
+      int j = layout_.find(from->fields[i].name);
+      if (j < 0) continue;
+      const FieldDef& f = layout_.fields[j];
+      if (f.type == FieldType::Memo) {
+        auto* text = std::get_if<std::string>(&r.at(int(i)));
+        if (text && !text->empty()) return Status::fail(Status::Invalid, "Campo memo " + f.name + " não pode ser substituído assim");
+        continue;
+      }
+      std::string err = dbf::encode(f, r.at(int(i)), raw.data() + slots_.offset[j]);
+      if (!err.empty()) return Status::fail(Status::Invalid, err);
+    }
+    all += raw;
+  }
+  Status s = rewrite([&](const std::function<void(const char*)>& emit) {
+    for (size_t at = 0; at < all.size(); at += hdr_.recLen) emit(all.data() + at);
+    return Status::ok();
+  }, false);
+  if (s.code == Status::Ok) goTop();
+  return s;
+}
 
 }  // namespace
+
+// The one replacement of a table file: see table_replace.h.
+Status replaceTableFile(os::File& fresh, const std::string& tmp, const std::string& path, const ReplaceLocks& locks,
+                        const std::function<void(bool on)>& markOld, void (*hook)(const char*)) {
+  const std::string shown = upperAscii(os::baseOf(path));
+  auto fail = [&](const std::string& why) {
+    fresh.close();
+    os::removeFile(tmp);
+    return Status::fail(Status::IoError, "Não foi possível substituir " + shown + ": " + why);
+  };
+  if (auto e = fresh.sync()) return fail(e.text());
+  if (fresh.tryLock(kOpenByte, 1, locks.exclusive ? os::LockKind::Write : os::LockKind::Read) ||
+      (locks.tableLock && fresh.tryLock(kTableByte, 1, os::LockKind::Write)) ||
+      (locks.updateByte && fresh.tryLock(kUpdateByte, 1, os::LockKind::Write)))
+    return fail("não foi possível travar o arquivo novo");
+  auto mark = [&](bool on) {
+    if (markOld) return markOld(on);
+    os::File old;
+    unsigned char b[dbf::kHeaderFixed];
+    if (os::File::open(path, &old) || old.readAt(0, b, sizeof b)) return;
+    dbf::Header h = dbf::Header::parse(b);
+    if (on) h.flags |= dbf::kFlagReplaced;
+    else h.flags &= uint8_t(~dbf::kFlagReplaced);
+    h.counter += 2;
+    h.write(b);
+    (void)old.writeAt(0, b, sizeof b);
+  };
+  mark(true);
+  if (hook) hook("marked");
+  if (auto e = os::renameFile(tmp, path)) {
+    mark(false);
+    return fail(e.text());
+  }
+  if (hook) hook("renamed");
+  if (auto e = os::syncDir(os::dirOf(path)))
+    return Status::fail(Status::IoError, "Não foi possível substituir " + shown + ": " + e.text());
+  return Status::ok();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Table: creation, opening and the typed helpers
@@ -1162,10 +1507,10 @@ Status Table::create(const std::string& pathIn, const Layout& layout) {
   if (!err.empty()) return Status::fail(Status::Invalid, err);
   if (os::resolveCase(path) != path || os::exists(path))
     return Status::fail(Status::Invalid, "O arquivo " + os::baseOf(path) + " já existe");
-  std::string tmp = path + ".novo";
+  std::string tmp = os::tempNameFor(path);
   if (hasMemo(layout)) {
     std::string mp = memoPathFor(path);
-    std::string mt = mp + ".novo";
+    std::string mt = os::tempNameFor(mp);
     os::removeFile(mt);
     os::File mf;
     std::string empty = memo::emptyFile();

@@ -1,10 +1,10 @@
 // Opening a table in a work area: NETUSE, ABREARQ (create when missing, index when missing), CRIA.
 #include <cctype>
-#include <filesystem>
 
 #include "os_file.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/layouts.h"
+#include "tx/store/maintenance.h"
 #include "tx/store/operator.h"
 
 namespace tx {
@@ -84,6 +84,26 @@ bool netuse(const std::string& fileIn, bool exclusive, Status* why) {
   return true;
 }
 
+// Every field the layout registry gives the table must be in the file with its type: a renamed
+// or retyped field would read as blank. A table still waiting for the schema upgrade (its
+// signature field missing) is let through for the upgrade to rebuild.
+Status matchesRegistry(int area, const Layout& found, const std::string& file) {
+  const Layout* want = creationLayout(area);
+  if (!want) return Status::ok();
+  int number = area > 20 && area <= 41 ? area - 20 : area;
+  if (number <= 21 && signatureMissing(number, found)) return Status::ok();
+  for (const FieldDef& f : want->fields) {
+    int i = found.find(f.name);
+    std::string why;
+    if (i < 0) why = "falta o campo " + f.name;
+    else if (found.fields[i].type != f.type) why = "o campo " + f.name + " mudou de tipo";
+    if (!why.empty())
+      return Status::fail(Status::Corrupt, "O arquivo " + upper(file) + " está danificado: " + why +
+                                               ". Recupere a cópia de segurança ou refaça a tabela.");
+  }
+  return Status::ok();
+}
+
 struct Closer {
   bool active;
   ~Closer() {
@@ -99,8 +119,7 @@ std::string findFile(const std::string& folder, const std::string& name) {
 }
 
 bool folderExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_directory(path, ec);
+  return os::isDirectory(path);
 }
 
 bool NETUSE(const std::string& file, bool exclusive, int /*attempts*/) {
@@ -198,9 +217,10 @@ bool ABREARQ(int area, bool exclusive, const std::string& fileIn, const std::str
     return false;
   };
   if (!netuse(file, exclusive, &why)) return fail();
+  Table* t = areas.current();
+  if (!(why = matchesRegistry(area, t->layout(), namePart(file)))) return fail();
   if (idx.empty()) return true;
 
-  Table* t = areas.current();
   std::string alias = areas.alias(area);
   std::string first = onDisk(idx[0].path);
   if (!os::exists(first)) {

@@ -1,10 +1,10 @@
 // This terminal's work copies TMP_nntt: whether they wait for recovery, and their removal.
 #include <cctype>
-#include <filesystem>
 #include <map>
 #include <set>
 
 #include "folder_files.h"
+#include "os_file.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/maintenance.h"
 #include "tx/store/table.h"
@@ -66,11 +66,7 @@ void deleteWorkCopies(const std::vector<std::string>& folders) {
   const StoreContext& ctx = storeContext();
   if (ctx.LOCTRAB.empty() || workCopiesAwaitRecovery(folders)) return;
   std::map<std::string, std::vector<std::string>> byTable;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(ctx.LOCTRAB, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code ec2;
-    if (!it->is_regular_file(ec2)) continue;
-    std::string name = it->path().filename().string();
+  for (const std::string& name : os::listRegularFiles(ctx.LOCTRAB)) {
     std::string nn = copyNumber(name, ctx.NUSU);
     if (!nn.empty()) byTable[nn].push_back(files::slashed(ctx.LOCTRAB) + name);
   }

@@ -314,7 +314,8 @@ TEST_P(UpgradeCrash, TableSurvivesWholeAndTheNextRunFinishes) {
 }
 
 // What another terminal meets when it opens the table at each step of an upgrade: "busy" while
-// the records are copied and the file swapped, then the new layout under the table's name.
+// the records are copied and the file swapped (the new file is held from before it takes the
+// name until the upgrade lets go), then the new layout under the table's name.
 std::string g_watched;
 std::vector<std::string> g_seen;
 void lookFromAnotherProcess(const char* point) {
@@ -339,7 +340,8 @@ TEST_F(Maintenance, NoOtherTerminalReachesTheTableUntilTheNewOneIsInPlace) {
   bool done = CORRIGE("04");
   g_upgradeHook = nullptr;
   EXPECT_TRUE(done);
-  EXPECT_EQ(g_seen, (std::vector<std::string>{"copied:busy", "marked:busy", "renamed:43"}));
+  lookFromAnotherProcess("after");
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"copied:busy", "marked:busy", "renamed:busy", "after:43"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, UpgradeCrash, ::testing::Values("copied", "marked", "renamed"));

@@ -94,6 +94,12 @@ class Table {
   bool logical(std::string_view field) const;
   virtual Record record() const = 0;
   virtual bool deleted() const = 0;
+  // The first failure a read met since it was last cleared: a damaged record or index that
+  // could not be rebuilt (Corrupt, also shown to the operator), a table another terminal kept
+  // busy past the wait (Busy), a disk error. A read that fails stops at eof and gives out
+  // nothing of the damaged record, so whoever walks a table checks this before trusting it.
+  virtual Status readError() const = 0;
+  virtual void clearReadError() = 0;
 
   // --- locks and writes -----------------------------------------------------------------------
   // Non-waiting attempts; the waiting forms with their messages are REC_LOCK, FIL_LOCK, ADD_REC.
@@ -115,6 +121,10 @@ class Table {
   // and renamed over the old one; indexes are rebuilt.
   virtual Status pack() = 0;
   virtual Status zap() = 0;
+  // Replaces every record at once by `records` (fields shared by name; memo fields stay empty),
+  // the same crash-safe way: other terminals read the old records or the new ones, never a part,
+  // and no lock is let go on the way. Invalid, changing nothing, when a value does not fit.
+  virtual Status replaceRecords(const std::vector<Record>& records) = 0;
 };
 
 }  // namespace tx
