@@ -14,6 +14,7 @@
 #include "tx/shell/program.h"
 #include "tx/shell/startup.h"
 #include "tx/store/catalogue.h"
+#include "tx/store/return_save.h"
 #include "tx/store/code_lists.h"
 #include "tx/store/maintenance.h"
 
@@ -346,6 +347,9 @@ int runProgram(const std::optional<std::string>& terminal) {
     screen::ENCHETELA(U' ', 7);
     return 1;
   }
+  // A save this terminal left unfinished (a crash, a power cut) is finished before anything
+  // reads the return tables.
+  if (Status f = finishUnfinishedSave(); !f) screen::AVISOSN(f.message, 8);
   ABERTURA(42);
   registerDataFolder();
 

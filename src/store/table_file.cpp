@@ -157,6 +157,7 @@ class DbfTable final : public Table {
   Status deleteRecord() override;
   Status recall() override;
   Status unlock() override;
+  Status sync() override;
   Status pack() override;
   Status zap() override;
 
@@ -1020,6 +1021,24 @@ Status DbfTable::unlock() {
   if (exclusive()) return s;
   releaseLocks();
   return s;
+}
+
+Status DbfTable::sync() {
+  Status s = flush();
+  if (s.code == Status::Ok) s = commitDeferred();
+  if (s.code != Status::Ok) return s;
+  auto failed = [&](const std::string& what, const os::Err& e) {
+    return Status::fail(Status::IoError, "Não foi possível gravar " + what + ": " + e.text());
+  };
+  for (auto& o : orders_) {
+    os::File f;  // syncing any description of the file writes all of its pages
+    if (auto e = os::File::open(o.path, &f)) return failed(os::baseOf(o.path), e);
+    if (auto e = f.sync()) return failed(os::baseOf(o.path), e);
+  }
+  if (memo_.isOpen())
+    if (auto e = memo_.sync()) return failed(os::baseOf(memoPathFor(path_)), e);
+  if (auto e = file_.sync()) return failed(name(), e);
+  return Status::ok();
 }
 
 // ---------------------------------------------------------------------------------------------

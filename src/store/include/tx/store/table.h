@@ -102,6 +102,9 @@ class Table {
   virtual Status recall() = 0;
   // Writes pending changes and releases every lock this handle holds.
   virtual Status unlock() = 0;
+  // Writes every pending change (records, memos, index pages, header) and returns once the disk
+  // holds them: what a save reports as done survives a power cut.
+  virtual Status sync() = 0;
 
   // Whole-table jobs (exclusive open or table lock). Crash-safe: a new file is written, synced
   // and renamed over the old one; indexes are rebuilt.
