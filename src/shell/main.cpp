@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (*load || *dump || *calc || *codes) {
+    batch.readOnly = *dump || (*calc && !calcSave);
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     if (*load) return tx::shell::batchLoad(loadFile, std::cout, std::cerr);
     if (*codes) return tx::shell::batchCodes(codesTable, codesFile, std::cout, std::cerr);
