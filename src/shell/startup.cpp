@@ -172,9 +172,12 @@ void CRIACOR() {
   });
 }
 
-bool CONFIGURA(const std::string& terminal) {
+bool CONFIGURA(const std::string& terminal, Status* why) {
+  Status ignored;
+  if (!why) why = &ignored;
+  *why = Status::fail(Status::Busy, "");
   if (!ABERTURA(42)) return false;
-  return ensureTerminalRecord(42, terminal);
+  return ensureTerminalRecord(42, terminal, why);
 }
 
 void loadConfig() {
@@ -321,8 +324,9 @@ int runProgram(const std::optional<std::string>& terminal) {
   }
 
   CRIACOR();
-  if (!CONFIGURA(s.NUSU)) {
-    screen::AVISOSN("Arquivo de configuração sendo usado no momento", 8);
+  if (Status why; !CONFIGURA(s.NUSU, &why)) {
+    // in use, or the terminal's record cannot be written (its cause was shown where it arose)
+    if (why.code == Status::Busy) screen::AVISOSN("Arquivo de configuração sendo usado no momento", 8);
     workAreas().closeAll();
     return 1;
   }

@@ -1259,6 +1259,8 @@ Status Table::put(std::string_view field, const Value& value) {
 
 Status Table::putRecord(const Record& record) {
   if (!record.layout()) return Status::ok();
+  // checked whole first: a value that does not fit leaves the record as it was
+  if (std::string why; !fitsLayout(layout(), record, &why)) return Status::fail(Status::Invalid, why);
   const Layout& from = *record.layout();
   for (size_t i = 0; i < from.fields.size(); ++i) {
     int j = layout().find(from.fields[i].name);
