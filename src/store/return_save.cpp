@@ -199,12 +199,8 @@ Status recover(const std::string& path) {
   Status s = journal::read(path, &j);
   if (s.code == Status::NotFound) return Status::ok();
   if (s.code == Status::Corrupt) {
-    // kept aside for the office to look at; the tables it names may be half saved
-    const std::string aside = path + ".danificado";
-    (void)os::removeFile(aside);  // an older damaged journal gives way to this one
-    if (auto e = os::renameFile(path, aside)) return Status::fail(Status::IoError, s.message + ": " + e.text());
-    op().notice("", {s.message, "Guardado como " + os::baseOf(aside)}, Box::Error);
-    return Status::ok();
+    // torn by a crash while it was written: the save never decided and no table was touched
+    return journal::remove(path);
   }
   if (!s) return s;
   StoreContext& ctx = storeContext();

@@ -158,19 +158,23 @@ Status write(const std::string& path, const Journal& j) {
   bytes += body;
   bytes += hex16(fnv1a(body)) + "\n";
 
-  const std::string tmp = path + ".novo";
-  (void)os::removeFile(tmp);  // a leftover of a save that never decided: nothing to keep
+  // The file stays between saves (created once, its folder synced then), so a save costs one
+  // sync here. A journal torn by a crash while it was written fails its hash and is read as no
+  // journal: no table had been touched yet.
   os::File f;
-  if (auto e = os::File::create(tmp, &f, 0600)) return failed("Não foi possível criar o diário de gravação", tmp, e);
-  os::Err e = f.writeAt(0, bytes.data(), bytes.size());
+  os::Err e = os::File::open(path, &f);
+  if (e.code == ENOENT) {
+    e = os::File::create(path, &f, 0600);
+    if (e.code == EEXIST) e = os::File::open(path, &f);
+    if (!e) e = os::syncDir(os::dirOf(path));
+  }
+  if (!e) e = f.writeAt(0, bytes.data(), bytes.size());
+  if (!e) e = f.truncate(bytes.size());
   if (!e) e = f.sync();
-  f.close();
-  if (!e) e = os::renameFile(tmp, path);
   if (e) {
-    (void)os::removeFile(tmp);  // the save is not decided; the failure below says so
+    (void)f.truncate(0);  // not decided: the failure below says so, and nothing is left to replay
     return failed("Não foi possível gravar o diário de gravação", path, e);
   }
-  if (auto d = os::syncDir(os::dirOf(path))) return failed("Não foi possível gravar o diário de gravação", path, d);
   return Status::ok();
 }
 
@@ -182,8 +186,11 @@ Status read(const std::string& path, Journal* j) {
   }
   uint64_t size = 0;
   if (auto e = f.size(&size)) return failed("Não foi possível ler o diário de gravação", path, e);
+  if (size == 0) return Status::fail(Status::NotFound, "");  // dropped
   std::string bytes(size, '\0');
   if (auto e = f.readAt(0, bytes.data(), bytes.size())) return failed("Não foi possível ler o diário de gravação", path, e);
+  // a journal torn while it was written (no table touched yet) reads as damaged too: the caller
+  // can tell it apart only by its words, and both mean the save did not decide
   const Status damaged = Status::fail(Status::Corrupt, "O diário de gravação " + os::baseOf(path) + " está danificado");
   if (bytes.size() < kBodyAt + kTrailerLen || bytes.compare(0, kMagicLen, kMagic) != 0 || bytes[kBodyAt - 1] != '\n' ||
       bytes.back() != '\n')
@@ -223,9 +230,13 @@ Status turnBack(const std::string& path) {
 }
 
 Status remove(const std::string& path) {
-  if (auto e = os::removeFile(path); e && e.code != ENOENT)
-    return failed("Não foi possível apagar o diário de gravação", path, e);
-  if (auto e = os::syncDir(os::dirOf(path))) return failed("Não foi possível apagar o diário de gravação", path, e);
+  // Emptied, not synced: every table it named is synced already, and should the emptying be
+  // lost to a power cut, finishing the journal again gives the same tables.
+  os::File f;
+  os::Err e = os::File::open(path, &f);
+  if (e.code == ENOENT) return Status::ok();
+  if (!e) e = f.truncate(0);
+  if (e) return failed("Não foi possível apagar o diário de gravação", path, e);
   return Status::ok();
 }
 

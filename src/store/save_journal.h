@@ -30,14 +30,15 @@ struct Journal {
 // The journal of terminal `terminal` ("07") in the terminal's work folder.
 std::string pathFor(const std::string& workFolder, const std::string& terminal);
 
-// Writes the journal whole: beside its name, synced, renamed, the folder synced. When this
-// returns Ok the save is decided and survives a crash.
+// Writes the journal over the terminal's journal file and syncs it. When this returns Ok the save
+// is decided and survives a crash; a journal torn by a crash before that fails its hash.
 [[nodiscard]] Status write(const std::string& path, const Journal& j);
-// Reads a journal. NotFound when there is none; Corrupt when the file is damaged.
+// Reads a journal. NotFound when there is none (or it was dropped); Corrupt when the file fails
+// its checks (torn while written, or damaged).
 [[nodiscard]] Status read(const std::string& path, Journal* j);
 // Turns the decision around (the old records are to come back), synced.
 [[nodiscard]] Status turnBack(const std::string& path);
-// Drops the journal once every table holds its outcome on disk.
+// Drops the journal (empties the file) once every table holds its outcome on disk.
 [[nodiscard]] Status remove(const std::string& path);
 
 }  // namespace tx::journal

@@ -276,10 +276,11 @@ TEST(Batch, LoadKilledAnywhereLeavesEveryReturnWholeOldOrNew) {
     usleep(useconds_t(delay(random)));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    if (fs::exists(journal)) ++unfinished;
+    const auto pending = [&] { return fs::exists(journal) && fs::file_size(journal) > 0; };
+    if (pending()) ++unfinished;
 
     ASSERT_EQ(o.with({"dump", cpfs[0]}).status, 0);  // the terminal's next start
-    ASSERT_FALSE(fs::exists(journal));
+    ASSERT_FALSE(pending());
     nlohmann::json marks = marksOf(o.data.path);
     ASSERT_EQ(marks.size(), 21u) << marks.dump();
     for (const auto& c : cpfs) {

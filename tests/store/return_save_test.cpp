@@ -78,6 +78,8 @@ class ReturnSaveTest : public StoreFolders {
   }
 
   std::string journalPath() { return work + "SALVA05.JOR"; }
+  // A journal waiting to be finished (the file stays, emptied, between saves).
+  bool journalPending() { return fs::exists(journalPath()) && fs::file_size(journalPath()) > 0; }
 
   std::map<int, nlohmann::json> read_;  // tables read back since the last save
 };
@@ -87,7 +89,7 @@ TEST_F(ReturnSaveTest, ReplacesEveryTableOfTheTaxpayerAndNobodyElse) {
   ASSERT_TRUE(save({version("11111111111", "NOVO", 2)}));
   expectVersion("11111111111", "NOVO", 2);
   expectVersion("22222222222", "OUTRO");
-  EXPECT_FALSE(fs::exists(journalPath()));
+  EXPECT_FALSE(journalPending());
   EXPECT_TRUE(rec.notices.empty());
 }
 
@@ -190,13 +192,13 @@ TEST_F(ReturnSaveTest, SaveFailingAtAnyStepLeavesTheOldReturn) {
     EXPECT_NE(said.find("Não foi possível"), std::string::npos) << said;
     ASSERT_TRUE(finishUnfinishedSave());
     read_.clear();
-    EXPECT_FALSE(fs::exists(journalPath()));
+    EXPECT_FALSE(journalPending());
     expectVersion("11111111111", "ANTIGO");
   }
 }
 
 // A journal left by a save killed after it decided is finished by the next save of the
-// terminal; one left damaged is put aside and named.
+// terminal; one torn while it was written (the save never decided) is dropped.
 TEST_F(ReturnSaveTest, NextSaveFinishesWhatACrashLeft) {
   std::vector<ReturnData> filler;
   for (int i = 0; i < 60; ++i) filler.push_back(version("9999999" + std::to_string(1000 + i), "CHEIO", 3));
@@ -219,17 +221,17 @@ TEST_F(ReturnSaveTest, NextSaveFinishesWhatACrashLeft) {
   int wst = 0;
   waitpid(pid, &wst, 0);
   ASSERT_TRUE(WIFSIGNALED(wst)) << wst;
-  ASSERT_TRUE(fs::exists(journalPath()));
+  ASSERT_TRUE(journalPending());
   // the half-done save is finished by this terminal's next save, before its own change
   ASSERT_TRUE(save({version("22222222222", "DOIS")}));
   expectVersion("11111111111", "NOVO", 4);
   expectVersion("22222222222", "DOIS");
 
-  std::ofstream(journalPath()) << "TXDIARIO1\nF\nlixo";
+  std::ofstream(journalPath()) << "TXDIARIO1\nF\nlixo";  // torn while it was written
   ASSERT_TRUE(finishUnfinishedSave());
-  EXPECT_TRUE(fs::exists(journalPath() + ".danificado"));
-  ASSERT_FALSE(rec.notices.empty());
-  EXPECT_NE(rec.notices.back().lines.front().find("SALVA05.JOR"), std::string::npos);
+  EXPECT_FALSE(journalPending());
+  read_.clear();
+  expectVersion("22222222222", "DOIS");
 }
 
 }  // namespace
