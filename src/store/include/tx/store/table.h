@@ -11,8 +11,9 @@
 
 namespace tx {
 
-// Result of a store operation. Failures carry a message in the system's words.
-struct Status {
+// Result of a store operation. Failures carry a message in the system's words. A caller handles
+// every Status it gets (or says, with a (void) cast and a comment, why dropping it is right).
+struct [[nodiscard]] Status {
   enum Code { Ok, NotFound, Busy, Corrupt, IoError, Invalid };
   Code code = Ok;
   std::string message;
