@@ -98,13 +98,16 @@ Result runOurs(const std::string& dir, const std::vector<Row>& rows, const std::
   auto t0 = Clock::now();
   for (const Row& r : rows) {
     if (!t->tryAppend()) die("append failed");
-    t->put(fCpf, r.cpf);
-    t->put(fFonte, r.fonte);
-    t->put(fCnpj, r.cnpj);
-    t->put(fDescr, r.descr);
-    t->put(fEnder, r.ender);
-    for (int i = 0; i < 5; ++i) t->put(fV + i, tx::Decimal::fromUnits(tx::Decimal::Units(r.cents[i]) * 1000000));
-    t->put(fDt, *tx::Date::ymd(r.y, r.m, r.d));
+    auto put = [&](int field, const tx::Value& v) {
+      if (auto p = t->put(field, v); !p) die(p.message);
+    };
+    put(fCpf, r.cpf);
+    put(fFonte, r.fonte);
+    put(fCnpj, r.cnpj);
+    put(fDescr, r.descr);
+    put(fEnder, r.ender);
+    for (int i = 0; i < 5; ++i) put(fV + i, tx::Decimal::fromUnits(tx::Decimal::Units(r.cents[i]) * 1000000));
+    put(fDt, *tx::Date::ymd(r.y, r.m, r.d));
     if (auto u = t->unlock(); !u) die(u.message);
   }
   // an exclusive open keeps index pages in memory until this point: count it in
@@ -133,9 +136,10 @@ Result runOurs(const std::string& dir, const std::vector<Row>& rows, const std::
 
   t0 = Clock::now();
   if (!t->tryLockTable()) die("table lock failed");
-  for (t->seek(victim); !t->eof() && t->str("CPF") == victim; t->skip()) t->deleteRecord();
+  for (t->seek(victim); !t->eof() && t->str("CPF") == victim; t->skip())
+    if (auto d = t->deleteRecord(); !d) die(d.message);
   if (auto p = t->pack(); !p) die(p.message);
-  t->unlock();
+  if (auto u = t->unlock(); !u) die(u.message);
   res.pack = since(t0);
   res.checksum += t->recCount();
   return res;

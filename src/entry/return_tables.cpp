@@ -9,26 +9,11 @@
 #include "tx/store/credentials.h"
 #include "tx/store/layouts.h"
 #include "tx/store/operator.h"
+#include "tx/store/return_save.h"
 #include "tx/store/text.h"
 
 namespace tx::entry {
 namespace {
-
-// Opens return table `n` exclusively, waiting while another terminal holds it.
-Table* openExclusive(int n) {
-  for (int tries = 0;; ++tries) {
-    if (ABERTURA(n, true)) return selectArea(n);
-    // ABERTURA words every failure except "held elsewhere"; only that one is worth waiting for.
-    auto e = catalogueEntry(n);
-    if (!e || findFile(e->folder, e->name + ".DBF").empty()) return nullptr;
-    if (tries == 0) op().messageLine("Aguardando outro Terminal carregar dados...");
-    if (tries >= 240) {  // two minutes
-      op().notice("", {"Outro terminal esta usando o arquivo " + e->name + ".DBF"}, Box::Error);
-      return nullptr;
-    }
-    op().pause(500);
-  }
-}
 
 // The register records of a return with the site access code and password in their protected
 // form: a value given in clear (an import, a record written before protection) is never stored
@@ -109,82 +94,49 @@ std::vector<std::string> registerCpfs() {
   return cpfs;
 }
 
-std::vector<WriteOutcome> writeReturns(const std::vector<ReturnData>& returns) {
+std::vector<WriteOutcome> writeReturns(const std::vector<ReturnData>& returns, std::vector<int> tables,
+                                       const std::vector<ReturnData>* readEarlier) {
   std::vector<WriteOutcome> outcome;
   outcome.reserve(returns.size());
   for (const auto& r : returns) outcome.push_back({r.cpf, {}});
   const std::string& me = storeContext().NUSU;
+  auto failAll = [&](const std::string& why) {
+    for (auto& o : outcome)
+      if (o.error.empty()) o.error = why;
+    return outcome;
+  };
 
+  ReturnSave save(std::move(tables));
+  if (Status s = save.take(); !s) return failAll(s.message);
   // Returns open on another terminal stay as they are.
-  if (!ABERTURA(9)) {
-    for (auto& o : outcome) o.error = "IMP09 não está disponível";
+  Table* reg = save.table(9);
+  reg->setOrder(1);
+  for (auto& o : outcome) {
+    if (!reg->seek(o.cpf)) continue;
+    std::string at = trimRight(reg->str("NUSUAT"));
+    if (!at.empty() && at != me) o.error = "Declaração em uso no terminal " + at;
+  }
+  // Credentials are protected before anything is written, so a return that cannot be stored
+  // safely keeps its old records.
+  std::vector<ReturnData> toWrite, earlier;
+  std::vector<size_t> from;
+  std::optional<CredentialKey> key;
+  for (size_t i = 0; i < returns.size(); ++i) {
+    if (!outcome[i].error.empty()) continue;
+    ReturnData r = returns[i];
+    std::vector<Record> registers;
+    if (!protectedRegister(r, key, registers, outcome[i].error)) continue;
+    if (r.tables.count(9)) r.tables[9] = std::move(registers);
+    toWrite.push_back(std::move(r));
+    if (readEarlier) earlier.push_back((*readEarlier)[i]);
+    from.push_back(i);
+  }
+  std::vector<std::string> rejected;
+  if (Status s = save.commit(toWrite, &rejected, readEarlier ? &earlier : nullptr); !s) {
+    for (size_t i : from) outcome[i].error = s.message;
     return outcome;
   }
-  {
-    Table* reg = selectArea(9);
-    reg->setOrder(1);
-    for (auto& o : outcome) {
-      if (!reg->seek(o.cpf)) continue;
-      std::string at = trimRight(reg->str("NUSUAT"));
-      if (!at.empty() && at != me) o.error = "Declaração em uso no terminal " + at;
-    }
-    workAreas().close(9);
-  }
-  // The last return given for a CPF wins.
-  std::map<std::string, size_t> chosen;
-  for (size_t i = 0; i < returns.size(); ++i)
-    if (outcome[i].error.empty()) chosen[returns[i].cpf] = i;
-  // Credentials are protected before anything is deleted, so a return that cannot be stored
-  // safely keeps its old records.
-  std::map<size_t, std::vector<Record>> registers;
-  std::optional<CredentialKey> key;
-  for (auto it = chosen.begin(); it != chosen.end();) {
-    std::string why;
-    if (protectedRegister(returns[it->second], key, registers[it->second], why)) {
-      ++it;
-    } else {
-      outcome[it->second].error = why;
-      it = chosen.erase(it);
-    }
-  }
-
-  for (int n = 1; n <= 21; ++n) {
-    if (chosen.empty()) break;
-    Table* t = openExclusive(n);
-    if (!t) {
-      for (auto& [cpf, i] : chosen) outcome[i].error = "IMP" + std::string(n < 10 ? "0" : "") + std::to_string(n) + " não está disponível";
-      return outcome;
-    }
-    op().messageLine("Salvando IMP" + std::string(n < 10 ? "0" : "") + std::to_string(n));
-    t->setOrder(1);
-    bool deleted = false;
-    for (auto& [cpf, i] : chosen) {
-      for (bool found = t->seek(cpf); found && !t->eof() && t->str("CPF") == cpf;) {
-        t->deleteRecord();
-        t->unlock();
-        deleted = true;
-        t->seek(cpf);  // deleted records are hidden: the next one of the CPF comes up
-        found = !t->eof() && t->str("CPF") == cpf;
-      }
-    }
-    if (deleted) {
-      Status s = t->pack();
-      if (!s) op().notice("", {s.message}, Box::Error);
-    }
-    for (auto& [cpf, i] : chosen) {
-      for (const Record& rec : n == 9 ? registers[i] : returns[i].records(n)) {
-        Status s = t->tryAppend();
-        if (s) s = t->putRecord(rec);
-        if (s) s = t->put("CPF", cpf);
-        Status u = t->unlock();
-        if (!s || !u) {
-          outcome[i].error = "IMP" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ": " + (!s ? s : u).message;
-        }
-      }
-    }
-    workAreas().close(n);
-  }
-  op().messageLine("");
+  for (size_t k = 0; k < from.size(); ++k) outcome[from[k]].error = rejected[k];
   return outcome;
 }
 

@@ -64,7 +64,10 @@ bool TableSource::append() {
     tx::op().messageLine(st.message);
     return false;
   }
-  t_->unlock();
+  if (Status u = t_->unlock(); !u) {
+    tx::op().messageLine(u.message);
+    return false;
+  }
   return true;
 }
 

@@ -15,9 +15,12 @@
 #include "tx/shell/startup.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/code_lists.h"
+#include "tx/entry/blank_return.h"
 #include "tx/store/layouts.h"
-#include "tx/tax/calc.h"
+#include "tx/store/operator.h"
+#include "tx/store/return_save.h"
 #include "tx/store/text.h"
+#include "tx/tax/calc.h"
 
 namespace tx::shell {
 namespace {
@@ -33,12 +36,68 @@ std::string currentFolder() {
   return ec ? std::string(".") : p.string();
 }
 
+// The operator of a batch run: nobody is there to answer. Notices and status-line messages go
+// to the error stream in the system's words; every question gets its cancelling answer ("N",
+// or Cancel), so a batch run never agrees to anything on the operator's behalf.
+class BatchOperator final : public Operator {
+ public:
+  explicit BatchOperator(std::ostream& err) : err_(&err) {}
+  void messageLine(std::string_view text) override {
+    std::string t = trimBlanks(text);
+    if (!t.empty() && t != lastLine_) *err_ << t << "\n";
+    lastLine_ = t;
+  }
+  std::string notice(std::string_view title, const std::vector<std::string>& lines, Box box) override {
+    std::string text = trimBlanks(title);
+    for (const auto& l : lines) {
+      std::string t = trimBlanks(l);
+      if (t.empty()) continue;
+      text += (text.empty() ? "" : " ") + t;
+    }
+    std::string answer = box == Box::YesNo ? "N" : "";
+    if (box == Box::YesNo) text += " (resposta: Não)";
+    if (box == Box::YesNoCancel) text += " (resposta: Cancelar)";
+    *err_ << text << "\n";
+    return answer;
+  }
+  void progress(std::string_view) override {}
+  bool escPending() override { return false; }
+  void pause(int ms) override { usleep(useconds_t(ms) * 1000); }
+
+ private:
+  std::ostream* err_;
+  std::string lastLine_;
+};
+
+// Opens catalogue table `number` when its file exists (a read-only run creates nothing).
+bool openExisting(int number, bool readOnly) {
+  if (readOnly) {
+    auto e = catalogueEntry(number);
+    if (!e || findFile(e->folder, e->name + ".DBF").empty()) return false;
+  }
+  return ABERTURA(number);
+}
+
+// False, naming the first missing one on `err`, when the data folder lacks a return table.
+bool returnTablesPresent(std::ostream& err) {
+  for (int n = 1; n <= 21; ++n) {
+    auto e = catalogueEntry(n);
+    if (e && !findFile(e->folder, e->name + ".DBF").empty()) continue;
+    err << "A pasta " << storeContext().LOCARQ << " não contém as tabelas de declarações ("
+        << (e ? e->name : std::to_string(n)) << ".DBF não existe)\n";
+    return false;
+  }
+  return true;
+}
+
+bool g_readOnly = false;
+
 }  // namespace
 
 // What the computation needs from the program folder: the Selic table and the dollar rate.
 tax::CalcParams calcParams() {
   tax::CalcParams p;
-  if (ABERTURA(51)) {
+  if (openExisting(51, g_readOnly)) {
     Table* t = selectArea(51);
     t->setOrder(0);
     for (t->goTop(); !t->eof(); t->skip()) {
@@ -48,7 +107,7 @@ tax::CalcParams calcParams() {
     }
     workAreas().close(51);
   }
-  if (ABERTURA(43)) {
+  if (openExisting(43, g_readOnly)) {
     Table* t = selectArea(43);
     t->goTop();
     if (!t->eof()) p.dollarRate = t->num("VAL_DOLAR");
@@ -77,6 +136,9 @@ bool validCpfText(const std::string& cpf) {
 }  // namespace
 
 bool prepareBatch(const BatchOptions& o, std::ostream& err) {
+  static BatchOperator batchOperator(err);
+  setOperator(&batchOperator);
+  g_readOnly = o.readOnly;
   auto terminal = twoDigits(o.terminal);
   if (!terminal) {
     err << "Número de terminal inválido: " << o.terminal << "\n";
@@ -98,7 +160,7 @@ bool prepareBatch(const BatchOptions& o, std::ostream& err) {
     program = pf.path;
   }
   std::error_code ec;
-  std::filesystem::create_directories(program, ec);
+  if (!o.readOnly) std::filesystem::create_directories(program, ec);
   if (!folderExists(program)) {
     err << "Pasta do programa " << program << " não encontrada\n";
     return false;
@@ -106,7 +168,7 @@ bool prepareBatch(const BatchOptions& o, std::ostream& err) {
   ctx.ARQDEF = withSlash(program);
   ctx.LOCTRAB = ctx.ARQDEF;
   std::string why;
-  if (!installCodeLists(ctx.ARQDEF, nullptr, &why)) {
+  if (!o.readOnly && !installCodeLists(ctx.ARQDEF, nullptr, &why)) {
     err << why << "\n";
     return false;
   }
@@ -114,7 +176,7 @@ bool prepareBatch(const BatchOptions& o, std::ostream& err) {
   std::string data;
   if (o.dataDir) {
     data = *o.dataDir;
-  } else if (ABERTURA(42)) {
+  } else if (openExisting(42, o.readOnly)) {
     Table* config = selectArea(42);
     if (config->seek(ctx.NUSU)) data = trimRight(config->str("ROTADOANO"));
     workAreas().close(42);
@@ -125,6 +187,11 @@ bool prepareBatch(const BatchOptions& o, std::ostream& err) {
     return false;
   }
   ctx.LOCARQ = withSlash(data);
+  // A save this terminal left unfinished is finished before anything reads the tables.
+  if (Status s = finishUnfinishedSave(); !s) {
+    err << s.message << "\n";
+    return false;
+  }
   return true;
 }
 
@@ -168,6 +235,7 @@ int batchDump(const std::string& cpf, std::ostream& out, std::ostream& err) {
     err << "CPF " << cpf << " deve ter 11 dígitos\n";
     return 1;
   }
+  if (!returnTablesPresent(err)) return 1;
   ReturnData data;
   if (!entry::readReturn(cpf, data)) {
     err << "Não foi possível ler as tabelas da pasta " << storeContext().LOCARQ << "\n";
@@ -186,9 +254,12 @@ int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, st
     err << "CPF " << cpf << " deve ter 11 dígitos\n";
     return 1;
   }
+  if (!returnTablesPresent(err)) return 1;
   tax::CalcParams params = calcParams();
   std::vector<std::string> cpfs = all ? entry::registerCpfs() : std::vector<std::string>{cpf};
-  std::vector<ReturnData> toSave;
+  // --save: the totals of each return, and the return as it was read (a return saved by another
+  // terminal after this read is left as that terminal saved it)
+  std::vector<ReturnData> totals, asRead;
   int status = 0;
   {
     entry::ReturnReader reader;
@@ -203,16 +274,22 @@ int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, st
         status = 1;
         continue;
       }
+      if (save) asRead.push_back(data);
       tax::CalcResult r = tax::calculate(data, params);
       out << calcLine(c, r) << "\n";
       if (save) {
-        tax::writeBack(r, data);
-        toSave.push_back(std::move(data));
+        const Record* imp01 = data.single(1);
+        Record rec = imp01 ? *imp01 : entry::blankRecord(1, clock());
+        tax::writeTotals(r, rec);
+        ReturnData t;
+        t.cpf = c;
+        t.tables[1] = {rec};
+        totals.push_back(std::move(t));
       }
     }
   }
-  if (save && !toSave.empty()) {
-    for (const auto& o : entry::writeReturns(toSave)) {
+  if (save && !totals.empty()) {
+    for (const auto& o : entry::writeReturns(totals, {1}, &asRead)) {
       if (o.error.empty()) continue;
       err << "ERRO " << o.cpf << ": " << o.error << "\n";
       status = 1;

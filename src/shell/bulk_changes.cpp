@@ -44,8 +44,8 @@ std::string formatCpf(const std::string& cpf) {
 
 // Visits every record of return table `number` whose return is not open elsewhere; `change`
 // puts the new values into the locked record. Returns the skipped CPFs; false when the table
-// cannot be opened.
-bool changeEach(int number, const std::function<bool(Table&)>& needs, const std::function<void(Table&)>& change,
+// cannot be opened or a change could not be written (told to the operator).
+bool changeEach(int number, const std::function<bool(Table&)>& needs, const std::function<Status(Table&)>& change,
                 std::map<std::string, std::string>& skipped) {
   auto elsewhere = openElsewhere();
   int previous = workAreas().selected();
@@ -61,8 +61,12 @@ bool changeEach(int number, const std::function<bool(Table&)>& needs, const std:
     }
     selectArea(number);
     if (!REC_LOCK(5)) continue;
-    change(*t);
-    t->unlock();
+    Status st = change(*t);
+    if (!confirmWrite(st, t->unlock())) {
+      workAreas().close(number);
+      workAreas().select(previous);
+      return false;
+    }
   }
   workAreas().close(number);
   workAreas().select(previous);
@@ -94,8 +98,10 @@ void removeOneCent() {
     return false;
   };
   auto change = [&](Table& t) {
+    Status st;
     for (const char* f : fields)
-      if (t.num(f) == cent) t.put(f, Decimal());
+      if (st && t.num(f) == cent) st = t.put(f, Decimal());
+    return st;
   };
   std::map<std::string, std::string> skipped;
   if (!changeEach(2, needs, change, skipped)) return;
@@ -110,7 +116,7 @@ void markPhoneAndEmail(int a) {
   bool flag = a == 1;
   std::map<std::string, std::string> skipped;
   if (!changeEach(
-          1, [&](Table& t) { return t.logical("NOVREG") != flag; }, [&](Table& t) { t.put("NOVREG", flag); },
+          1, [&](Table& t) { return t.logical("NOVREG") != flag; }, [&](Table& t) { return t.put("NOVREG", flag); },
           skipped))
     return;
   finalNotice(skipped, "");

@@ -10,8 +10,14 @@
 namespace tx::shell {
 
 // Positions CONFIG (area 42, opened when needed) on this terminal's record, locks it (5 s), lets
-// `write` put the fields and unlocks. False (already told to the operator) when it cannot.
-bool writeTerminalConfig(const std::function<void(Table&)>& write);
+// `write` set fields of a copy of the record and writes the copy whole (checked against the
+// table first: a value that does not fit leaves the record as it was). False (already told to
+// the operator) when it cannot.
+bool writeTerminalConfig(const std::function<void(Record&)>& write);
+
+// Tells the operator when a change of a locked record (`change`) or the unlock that writes it
+// (`unlock`) failed; true when both went well.
+bool confirmWrite(const Status& change, const Status& unlock);
 
 std::string trimmed(std::string_view s);
 std::string withSlash(std::string folder);

@@ -70,9 +70,11 @@ void processorBuild() {
   Table* t = selectArea(43);
   t->goTop();
   if (!t->eof() && REC_LOCK(5)) {
-    t->put("PROCESSA", s.PROCESSA);
-    t->put("PROGCOMP", s.PROGCOMP);
-    t->unlock();
+    Record r = t->record();
+    r.set("PROCESSA", s.PROCESSA);
+    r.set("PROGCOMP", s.PROGCOMP);
+    Status st = t->putRecord(r);
+    confirmWrite(st, t->unlock());
   }
   if (opened) workAreas().close(43);
   workAreas().select(previous);

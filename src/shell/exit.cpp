@@ -9,24 +9,24 @@ namespace tx::shell {
 
 bool writeConfig() {
   const ProgramState& s = programState();
-  return writeTerminalConfig([&](Table& t) {
-    t.put("NOMEAG", s.NOMEAG);
-    t.put("ROTADOANO", s.ROTADOANO);
-    t.put("ROTARECEI", s.ROTARECEI);
-    t.put("ROTAJAVA", s.ROTAJAVA);
-    t.put("ult_cpf", s.ULT_CPF);
-    t.put("dirtrab", s.DIRTRAB);
-    t.put("OPTTRAN", Decimal(s.OPTTRAN));
-    t.put("SOESTE", Decimal(s.SOESTE));
-    t.put("ULTBACK", s.ULTBACK);
-    t.put("OPCIRPF", s.OPCIRPF);
-    t.put("ENV_STAT", Decimal(s.ENV_STAT));
-    t.put("MARESQ", Decimal(s.MARESQ));
-    t.put("INIFOL", Decimal(s.INIFOL));
-    t.put("LINETI", Decimal(s.LINETI));
-    t.put("NRO_LIN", Decimal(s.NRO_LIN));
-    t.put("OPC_TRAN", Decimal(s.OPC_TRAN));
-    t.put("XDRIVE", s.XDRIVE);
+  return writeTerminalConfig([&](Record& r) {
+    r.set("NOMEAG", s.NOMEAG);
+    r.set("ROTADOANO", s.ROTADOANO);
+    r.set("ROTARECEI", s.ROTARECEI);
+    r.set("ROTAJAVA", s.ROTAJAVA);
+    r.set("ult_cpf", s.ULT_CPF);
+    r.set("dirtrab", s.DIRTRAB);
+    r.set("OPTTRAN", Decimal(s.OPTTRAN));
+    r.set("SOESTE", Decimal(s.SOESTE));
+    r.set("ULTBACK", s.ULTBACK);
+    r.set("OPCIRPF", s.OPCIRPF);
+    r.set("ENV_STAT", Decimal(s.ENV_STAT));
+    r.set("MARESQ", Decimal(s.MARESQ));
+    r.set("INIFOL", Decimal(s.INIFOL));
+    r.set("LINETI", Decimal(s.LINETI));
+    r.set("NRO_LIN", Decimal(s.NRO_LIN));
+    r.set("OPC_TRAN", Decimal(s.OPC_TRAN));
+    r.set("XDRIVE", s.XDRIVE);
   });
 }
 
@@ -51,7 +51,7 @@ void abandonRun() {
 
 void FIMSISTEMA() {
   ProgramState& s = programState();
-  writeTerminalConfig([&](Table& t) { t.put("NOMEAG", s.NOMEAG); });
+  writeTerminalConfig([&](Record& r) { r.set("NOMEAG", s.NOMEAG); });
   // The Esc that ends the agenda's window.
   if (screen::LDialog* d = screen::activeDialog(); d && d != &screen::mainWindow()) d->cancel();
 }

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (*load || *dump || *calc || *codes || *updateCodes || *exportCmd) {
+    batch.readOnly = *dump || (*calc && !calcSave);
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     if (*exportCmd) return tx::shell::batchExport(exportRequest, std::cout, std::cerr);
     if (*load) return tx::shell::batchLoad(loadFile, std::cout, std::cerr);

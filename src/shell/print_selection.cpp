@@ -45,14 +45,14 @@ std::string yesNo(const std::string& answer) { return answer == "S" ? "S" : "N";
 
 void storeSelection() {
   const ProgramState& s = programState();
-  writeTerminalConfig([&](Table& t) {
-    t.put("queimp", Decimal(s.QUEIMP));
-    t.put("quemod", Decimal(s.QUEMOD));
-    t.put("quepag", Decimal(s.QUEPAG));
-    t.put("quecon", Decimal(s.QUECON));
-    t.put("mosimp", s.MOSIMP);
-    t.put("mostel", s.MOSTEL);
-    t.put("mosCPF", s.MOSCPF);
+  writeTerminalConfig([&](Record& r) {
+    r.set("queimp", Decimal(s.QUEIMP));
+    r.set("quemod", Decimal(s.QUEMOD));
+    r.set("quepag", Decimal(s.QUEPAG));
+    r.set("quecon", Decimal(s.QUECON));
+    r.set("mosimp", s.MOSIMP);
+    r.set("mostel", s.MOSTEL);
+    r.set("mosCPF", s.MOSCPF);
   });
 }
 

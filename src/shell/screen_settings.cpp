@@ -18,7 +18,7 @@ void screenSettings(int a) {
                                          " menu Antigo"},
                                     2, {}, title);
     s.OPCIRPF = r == "S" ? "J" : "N";
-    writeTerminalConfig([&](Table& t) { t.put("OPCIRPF", s.OPCIRPF); });
+    writeTerminalConfig([&](Record& r) { r.set("OPCIRPF", s.OPCIRPF); });
   } else if (a == 2) {
     bool toMenu = s.OPCFIM == 1;
     std::string title = "Configurado: Declaração ao terminar " +
@@ -28,7 +28,7 @@ void screenSettings(int a) {
          "Não - " + std::string(toMenu ? "Muda para " : "Mantém ") + " ao terminar fica na seleção"},
         2, {}, title);
     s.OPCFIM = r == "S" ? 1 : 0;
-    writeTerminalConfig([&](Table& t) { t.put("OPCFIM", Decimal(s.OPCFIM)); });
+    writeTerminalConfig([&](Record& r) { r.set("OPCFIM", Decimal(s.OPCFIM)); });
   }
 }
 

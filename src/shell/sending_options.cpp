@@ -67,11 +67,11 @@ void noneNotice() {
 
 void storeSending() {
   const ProgramState& s = programState();
-  writeTerminalConfig([&](Table& t) {
-    t.put("SOESTE", Decimal(s.SOESTE));
-    t.put("OPTTRAN", Decimal(s.OPTTRAN));
-    t.put("ENV_STAT", Decimal(s.ENV_STAT));
-    t.put("OPC_TRAN", Decimal(s.OPC_TRAN));
+  writeTerminalConfig([&](Record& r) {
+    r.set("SOESTE", Decimal(s.SOESTE));
+    r.set("OPTTRAN", Decimal(s.OPTTRAN));
+    r.set("ENV_STAT", Decimal(s.ENV_STAT));
+    r.set("OPC_TRAN", Decimal(s.OPC_TRAN));
   });
 }
 

@@ -14,6 +14,7 @@
 #include "tx/shell/program.h"
 #include "tx/shell/startup.h"
 #include "tx/store/catalogue.h"
+#include "tx/store/return_save.h"
 #include "tx/store/code_lists.h"
 #include "tx/store/maintenance.h"
 
@@ -79,9 +80,8 @@ void loadDefine() {
     Record r = t->record();
     bool dates = correctDueDates(r), dollar = correctDollar(r);
     if ((dates || dollar) && REC_LOCK(5)) {
-      for (int i = 1; i <= 8 && dates; ++i) t->put("VCTO" + std::to_string(i), r.date("VCTO" + std::to_string(i)));
-      if (dollar) t->put("VAL_DOLAR", r.num("VAL_DOLAR"));
-      t->unlock();
+      Status st = t->putRecord(r);  // the corrected record, whole
+      confirmWrite(st, t->unlock());
     }
     s.TEMP_SAL = numberOf(*t, "TEMP_SAL");
     s.COMO_SAL = numberOf(*t, "COMO_SAL");
@@ -109,7 +109,7 @@ bool chooseDataFolder() {
                                     2);
     if (r != "S") return false;
     s.ROTADOANO = s.ROTADEF;
-    writeTerminalConfig([&](Table& t) { t.put("ROTADOANO", s.ROTADOANO); });
+    writeTerminalConfig([&](Record& r) { r.set("ROTADOANO", s.ROTADOANO); });
   }
   s.ROTA = s.ROTADOANO;
   if (s.DIRTRAB.empty() || !folderExists(s.DIRTRAB)) s.DIRTRAB = s.ROTA;
@@ -174,9 +174,12 @@ void CRIACOR() {
   });
 }
 
-bool CONFIGURA(const std::string& terminal) {
+bool CONFIGURA(const std::string& terminal, Status* why) {
+  Status ignored;
+  if (!why) why = &ignored;
+  *why = Status::fail(Status::Busy, "");
   if (!ABERTURA(42)) return false;
-  return ensureTerminalRecord(42, terminal);
+  return ensureTerminalRecord(42, terminal, why);
 }
 
 void loadConfig() {
@@ -233,10 +236,14 @@ void registerDataFolder() {
     }
   if (match == 0) {
     if (ADD_REC(5)) {
-      t->put("SELEC", std::string("N"));
-      t->put("DIRETOR", folder);
-      match = t->recNo();
-      t->unlock();
+      Record rec = t->record();
+      rec.set("SELEC", std::string("N"));
+      rec.set("DIRETOR", folder);
+      const uint32_t appended = t->recNo();
+      Status st = t->putRecord(rec);
+      // a folder that does not fit stays out of the list whole; `st` says why
+      if (!st) (void)t->deleteRecord();
+      if (confirmWrite(st, t->unlock())) match = appended;
     }
   }
   if (match != 0) {
@@ -248,8 +255,8 @@ void registerDataFolder() {
       std::string want = mine ? "S" : "N";
       if (t->str("SELEC") == want || (mine && selected)) continue;
       if (REC_LOCK(5)) {
-        t->put("SELEC", want);
-        t->unlock();
+        Status st = t->put("SELEC", want);
+        confirmWrite(st, t->unlock());
       }
     }
     t->goTo(match);
@@ -278,7 +285,7 @@ void backupReminder() {
     return;
   }
   s.ULTBACK = today;
-  writeTerminalConfig([&](Table& t) { t.put("ULTBACK", today); });
+  writeTerminalConfig([&](Record& r) { r.set("ULTBACK", today); });
 }
 
 int runProgram(const std::optional<std::string>& terminal) {
@@ -324,8 +331,9 @@ int runProgram(const std::optional<std::string>& terminal) {
   }
 
   CRIACOR();
-  if (!CONFIGURA(s.NUSU)) {
-    screen::AVISOSN("Arquivo de configuração sendo usado no momento", 8);
+  if (Status why; !CONFIGURA(s.NUSU, &why)) {
+    // in use, or the terminal's record cannot be written (its cause was shown where it arose)
+    if (why.code == Status::Busy) screen::AVISOSN("Arquivo de configuração sendo usado no momento", 8);
     workAreas().closeAll();
     return 1;
   }
@@ -350,6 +358,9 @@ int runProgram(const std::optional<std::string>& terminal) {
     screen::ENCHETELA(U' ', 7);
     return 1;
   }
+  // A save this terminal left unfinished (a crash, a power cut) is finished before anything
+  // reads the return tables.
+  if (Status f = finishUnfinishedSave(); !f) screen::AVISOSN(f.message, 8);
   ABERTURA(42);
   registerDataFolder();
 

@@ -74,8 +74,9 @@ StartupCheck startupCheck() {
     std::string folder = trimRight(t->str("DIRETOR"));
     if (folderExists(folder)) continue;
     if (!REC_LOCK(5)) continue;
-    t->deleteRecord();
-    t->unlock();
+    Status s = t->deleteRecord();
+    Status u = t->unlock();
+    if (!s || !u) op().notice("", {(!s ? s : u).message}, Box::Error);
   }
 
   const StoreContext& ctx = storeContext();

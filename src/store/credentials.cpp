@@ -1,4 +1,11 @@
-// Protects the credentials kept in tables with the office key (libsodium secretbox) and reveals them again.
+// Protects the credentials kept in tables with the office key and reveals them again.
+//
+// Stored form "~2" + base64(tag 16 | ciphertext): the plain text is 4 random bytes, the length
+// and the value padded to the field's longest; the tag is a keyed BLAKE2b of the field's place
+// and that plain text, and the 24-byte XChaCha20 nonce is derived from the tag (a synthetic
+// nonce). Two different values never share a nonce unless their 128-bit tags collide, however
+// many values are protected; the form keeps the width of the older "~1" form (4-byte salt,
+// secretbox), which is still read.
 #include "tx/store/credentials.h"
 
 #include "os_file.h"
@@ -19,8 +26,11 @@ constexpr char kMagic[] = "TXKEY1\n";  // 7 bytes, then the 32 key bytes
 constexpr size_t kMagicLen = sizeof kMagic - 1;
 constexpr size_t kKeyLen = 32;
 constexpr size_t kSaltLen = 4;
-constexpr const char* kPrefix = "~1";
+constexpr const char* kPrefix = "~2";
+constexpr const char* kOldPrefix = "~1";  // secretbox with a nonce from a 4-byte salt: read only
 constexpr size_t kPrefixLen = 2;
+constexpr size_t kTagLen = 16;
+static_assert(kTagLen == crypto_secretbox_MACBYTES, "both forms take the same width");
 constexpr char kKdfContext[crypto_kdf_CONTEXTBYTES + 1] = "TXCRED01";
 
 bool sodiumReady() {
@@ -102,6 +112,26 @@ void nonceFor(const CredentialKey& key, const CredentialField& f, const unsigned
   sodium_memzero(nk.data(), nk.size());
 }
 
+// The tag of a plain text in its place, and the nonce the tag gives.
+void tagFor(const CredentialKey& key, const CredentialField& f, const std::vector<unsigned char>& plain,
+            unsigned char tag[kTagLen]) {
+  std::string context = fmt::format("{}.{}", f.table, f.field);
+  std::vector<unsigned char> in(context.begin(), context.end());
+  in.push_back(0);
+  in.insert(in.end(), plain.begin(), plain.end());
+  auto mk = key.subkey(3);
+  crypto_generichash(tag, kTagLen, in.data(), in.size(), mk.data(), mk.size());
+  sodium_memzero(mk.data(), mk.size());
+  sodium_memzero(in.data(), in.size());
+}
+
+void syntheticNonce(const CredentialKey& key, const unsigned char tag[kTagLen],
+                    unsigned char nonce[crypto_stream_xchacha20_NONCEBYTES]) {
+  auto nk = key.subkey(4);
+  crypto_generichash(nonce, crypto_stream_xchacha20_NONCEBYTES, tag, kTagLen, nk.data(), nk.size());
+  sodium_memzero(nk.data(), nk.size());
+}
+
 bool base64Char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
@@ -149,7 +179,8 @@ int protectedWidth(const CredentialField& f) {
 }
 
 bool isProtected(std::string_view stored) {
-  if (stored.size() <= kPrefixLen + 20 || stored.substr(0, kPrefixLen) != kPrefix) return false;
+  if (stored.size() <= kPrefixLen + 20 || (stored.substr(0, kPrefixLen) != kPrefix && stored.substr(0, kPrefixLen) != kOldPrefix))
+    return false;
   for (char c : stored.substr(kPrefixLen))
     if (!base64Char(c)) return false;
   return true;
@@ -169,17 +200,17 @@ std::optional<std::string> protectCredential(const CredentialKey& key, const Cre
     return std::nullopt;
   }
   const size_t padded = size_t(field.maxClear) + 1;
-  std::vector<unsigned char> plain(padded, 0);
-  plain[0] = static_cast<unsigned char>(clear.size());
-  std::memcpy(plain.data() + 1, clear.data(), clear.size());
+  std::vector<unsigned char> plain(kSaltLen + padded, 0);
+  randombytes_buf(plain.data(), kSaltLen);
+  plain[kSaltLen] = static_cast<unsigned char>(clear.size());
+  std::memcpy(plain.data() + kSaltLen + 1, clear.data(), clear.size());
 
   std::vector<unsigned char> sealed(sealedLen(field));
-  unsigned char* salt = sealed.data();
-  randombytes_buf(salt, kSaltLen);
-  unsigned char nonce[crypto_secretbox_NONCEBYTES];
-  nonceFor(key, field, salt, nonce);
-  auto ek = key.subkey(1);
-  crypto_secretbox_easy(sealed.data() + kSaltLen, plain.data(), plain.size(), nonce, ek.data());
+  tagFor(key, field, plain, sealed.data());
+  unsigned char nonce[crypto_stream_xchacha20_NONCEBYTES];
+  syntheticNonce(key, sealed.data(), nonce);
+  auto ek = key.subkey(5);
+  crypto_stream_xchacha20_xor(sealed.data() + kTagLen, plain.data(), plain.size(), nonce, ek.data());
   sodium_memzero(ek.data(), ek.size());
   sodium_memzero(plain.data(), plain.size());
 
@@ -211,16 +242,42 @@ std::optional<std::string> revealCredential(const CredentialKey* key, const Cred
     *error = fmt::format("Senha protegida de {} danificada", field.field);
     return std::nullopt;
   }
-  unsigned char nonce[crypto_secretbox_NONCEBYTES];
-  nonceFor(*key, field, sealed.data(), nonce);
-  std::vector<unsigned char> plain(sealed.size() - kSaltLen - crypto_secretbox_MACBYTES);
-  auto ek = key->subkey(1);
-  int r = crypto_secretbox_open_easy(plain.data(), sealed.data() + kSaltLen, sealed.size() - kSaltLen, nonce, ek.data());
-  sodium_memzero(ek.data(), ek.size());
-  if (r != 0 || plain.empty() || plain[0] > plain.size() - 1) {
-    sodium_memzero(plain.data(), plain.size());
+  const auto wrong = [&] {
     *error = fmt::format("Senha de {} não confere com a chave de senhas do escritório", field.field);
     return std::nullopt;
+  };
+  std::vector<unsigned char> plain;
+  if (stored.substr(0, kPrefixLen) == kPrefix) {
+    std::vector<unsigned char> padded(sealed.size() - kTagLen);
+    unsigned char nonce[crypto_stream_xchacha20_NONCEBYTES];
+    syntheticNonce(*key, sealed.data(), nonce);
+    auto ek = key->subkey(5);
+    crypto_stream_xchacha20_xor(padded.data(), sealed.data() + kTagLen, padded.size(), nonce, ek.data());
+    sodium_memzero(ek.data(), ek.size());
+    unsigned char tag[kTagLen];
+    tagFor(*key, field, padded, tag);
+    bool ok = sodium_memcmp(tag, sealed.data(), kTagLen) == 0;
+    plain.assign(padded.begin() + kSaltLen, padded.end());
+    sodium_memzero(padded.data(), padded.size());
+    if (!ok) {
+      sodium_memzero(plain.data(), plain.size());
+      return wrong();
+    }
+  } else {
+    unsigned char nonce[crypto_secretbox_NONCEBYTES];
+    nonceFor(*key, field, sealed.data(), nonce);
+    plain.resize(sealed.size() - kSaltLen - crypto_secretbox_MACBYTES);
+    auto ek = key->subkey(1);
+    int r = crypto_secretbox_open_easy(plain.data(), sealed.data() + kSaltLen, sealed.size() - kSaltLen, nonce, ek.data());
+    sodium_memzero(ek.data(), ek.size());
+    if (r != 0) {
+      sodium_memzero(plain.data(), plain.size());
+      return wrong();
+    }
+  }
+  if (plain.empty() || plain[0] > plain.size() - 1) {
+    sodium_memzero(plain.data(), plain.size());
+    return wrong();
   }
   std::string clear(reinterpret_cast<const char*>(plain.data() + 1), plain[0]);
   sodium_memzero(plain.data(), plain.size());

@@ -38,6 +38,15 @@ std::string numericFieldText(const FieldDef& f, Decimal v) {
   return std::string(f.width - t.size(), ' ') + t;
 }
 
+bool fitsLayout(const Layout& l, const Record& r, std::string* why) {
+  if (!r.layout()) return true;
+  for (size_t i = 0; i < r.size(); ++i) {
+    int j = l.find(r.layout()->fields[i].name);
+    if (j >= 0 && !fitsField(l.fields[j], r.at(int(i)), why)) return false;
+  }
+  return true;
+}
+
 bool fitsField(const FieldDef& f, const Value& v, std::string* why) {
   auto fail = [&](std::string m) {
     if (why) *why = std::move(m);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "tx/store/catalogue.h"
+#include "tx/store/operator.h"
 #include "tx/store/layouts.h"
 
 namespace tx {
@@ -102,9 +103,15 @@ Record defineDefaults(const StoreContext& ctx) {
   return r;
 }
 
-bool ensureTerminalRecord(int number, const std::string& terminal) {
+bool ensureTerminalRecord(int number, const std::string& terminal, Status* why) {
+  Status ignored;
+  Status& out = why ? *why : ignored;
+  out = Status::ok();
   Table* t = selectArea(number);
-  if (!t) return false;
+  if (!t) {
+    out = Status::fail(Status::NotFound, "");
+    return false;
+  }
   t->setOrder(1);
   if (t->indexCount() > 0 && t->seek(Value(terminal))) return true;
   if (t->indexCount() == 0) {
@@ -112,10 +119,24 @@ bool ensureTerminalRecord(int number, const std::string& terminal) {
       if (t->str("NRO_TERM") == terminal) return true;
   }
   Record r = number == 56 ? coresDefaults(terminal) : configDefaults(terminal);
-  if (!ADD_REC(5)) return false;
+  std::string misfit;
+  if (!fitsLayout(t->layout(), r, &misfit)) {
+    // nothing is appended: a half-written settings record would be read as the terminal's
+    out = Status::fail(Status::Invalid, "O registro do terminal " + terminal + " não pode ser gravado em " +
+                                            t->layout().name + ": " + misfit);
+    op().notice("", {"O registro do terminal " + terminal + " não pode ser gravado em " + t->layout().name, misfit},
+                Box::Error);
+    return false;
+  }
+  if (!ADD_REC(5)) {
+    out = Status::fail(Status::Busy, t->layout().name + " está em uso por outro terminal");
+    return false;
+  }
   Status s = t->putRecord(r);
-  t->unlock();
-  return bool(s);
+  if (!s) (void)t->deleteRecord();  // the record stays out whole; `s` says why
+  Status u = t->unlock();
+  out = !s ? s : u;
+  return bool(out);
 }
 
 }  // namespace tx

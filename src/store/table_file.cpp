@@ -176,6 +176,7 @@ class DbfTable final : public Table {
   Status deleteRecord() override;
   Status recall() override;
   Status unlock() override;
+  Status sync() override;
   Status pack() override;
   Status zap() override;
   Status replaceRecords(const std::vector<Record>& records) override;
@@ -1302,6 +1303,24 @@ Status DbfTable::unlock() {
   return s;
 }
 
+Status DbfTable::sync() {
+  Status s = flush();
+  if (s.code == Status::Ok) s = commitDeferred();
+  if (s.code != Status::Ok) return s;
+  auto failed = [&](const std::string& what, const os::Err& e) {
+    return Status::fail(Status::IoError, "Não foi possível gravar " + what + ": " + e.text());
+  };
+  for (auto& o : orders_) {
+    os::File f;  // syncing any description of the file writes all of its pages
+    if (auto e = os::File::open(o.path, &f)) return failed(os::baseOf(o.path), e);
+    if (auto e = f.sync()) return failed(os::baseOf(o.path), e);
+  }
+  if (memo_.isOpen())
+    if (auto e = memo_.sync()) return failed(os::baseOf(memoPathFor(path_)), e);
+  if (auto e = file_.sync()) return failed(name(), e);
+  return Status::ok();
+}
+
 // ---------------------------------------------------------------------------------------------
 // pack and zap
 
@@ -1585,6 +1604,8 @@ Status Table::put(std::string_view field, const Value& value) {
 
 Status Table::putRecord(const Record& record) {
   if (!record.layout()) return Status::ok();
+  // checked whole first: a value that does not fit leaves the record as it was
+  if (std::string why; !fitsLayout(layout(), record, &why)) return Status::fail(Status::Invalid, why);
   const Layout& from = *record.layout();
   for (size_t i = 0; i < from.fields.size(); ++i) {
     int j = layout().find(from.fields[i].name);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "tx/store/catalogue.h"
+#include "tx/store/operator.h"
 
 namespace tx {
 
@@ -41,13 +42,15 @@ void WorkAreas::put(int area, std::unique_ptr<Table> table, std::string alias) {
 void WorkAreas::close(int area) {
   auto it = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.area == area; });
   if (it == slots_.end()) return;
-  if (it->table) it->table->unlock();
+  if (it->table)
+    if (Status s = it->table->unlock(); !s) op().notice("", {s.message}, Box::Error);
   slots_.erase(it);
 }
 
 void WorkAreas::closeAll() {
   for (auto& s : slots_)
-    if (s.table) s.table->unlock();
+    if (s.table)
+      if (Status u = s.table->unlock(); !u) op().notice("", {u.message}, Box::Error);
   slots_.clear();
 }
 

@@ -149,9 +149,9 @@ TEST_F(Dispatch, AStatusNotRegisteredIsRefused) {
   ASSERT_TRUE(Table::create(prog + "STATUS.DBF", *layoutFor(66)));
   ASSERT_TRUE(ABERTURA(66));
   ASSERT_TRUE(ADD_REC(5));
-  workAreas().table(66)->put("COD", Decimal(9));
-  workAreas().table(66)->put("DESCRICAO", std::string("PRONTA"));
-  workAreas().table(66)->unlock();
+  ASSERT_TRUE(workAreas().table(66)->put("COD", Decimal(9)));
+  ASSERT_TRUE(workAreas().table(66)->put("DESCRICAO", std::string("PRONTA")));
+  ASSERT_TRUE(workAreas().table(66)->unlock());
   workAreas().close(66);
   // 33 is refused (error box, Enter), then 09 is taken.
   drv.keys({Event(key::Home)}).type("33").keys({Event(key::Enter), Event(key::Enter), Event(key::Home)})

@@ -69,8 +69,8 @@ TEST_F(ProgramExit, DataFolderMissingAskedAndAnsweredNoEnds) {
   ASSERT_TRUE(CONFIGURA("07"));
   Table* t = selectArea(42);
   ASSERT_TRUE(REC_LOCK(5));
-  t->put("ROTADOANO", root + "/Sumiu");
-  t->unlock();
+  ASSERT_TRUE(t->put("ROTADOANO", root + "/Sumiu"));
+  ASSERT_TRUE(t->unlock());
   workAreas().closeAll();
   drv.keys({Event('N')});
   EXPECT_EQ(runProgram(std::string("7")), 0);

@@ -77,10 +77,10 @@ TEST_F(StartupSequence, OldDueDatesAndDollarAreCorrectedAtStart) {
     t->goTop();
     ASSERT_FALSE(t->eof());
     ASSERT_TRUE(REC_LOCK(5));
-    t->put("VCTO1", k.vcto1);
-    t->put("VCTO8", Date());
-    t->put("VAL_DOLAR", *Decimal::parse(k.dollar));
-    t->unlock();
+    ASSERT_TRUE(t->put("VCTO1", k.vcto1));
+    ASSERT_TRUE(t->put("VCTO8", Date()));
+    ASSERT_TRUE(t->put("VAL_DOLAR", *Decimal::parse(k.dollar)));
+    ASSERT_TRUE(t->unlock());
     workAreas().closeAll();
     resetProgramState();
     drv.keys({Event(key::altLetter(U'T')), Event('S')});

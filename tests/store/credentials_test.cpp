@@ -10,6 +10,8 @@
 #include <iterator>
 #include <set>
 
+#include <sodium.h>
+
 #include "tx/store/credentials.h"
 #include "tx/store/layouts.h"
 
@@ -94,6 +96,64 @@ TEST_F(Credentials, ClearValuesFromOlderTablesAreReadAndProtectedWhenWrittenAgai
     auto rewritten = protectCredential(k, kAccessPassword, *v, &err);
     ASSERT_TRUE(rewritten);
     EXPECT_TRUE(isProtected(*rewritten));
+  }
+}
+
+// The form written before the synthetic nonce ("~1": 4-byte salt, secretbox, nonce derived from
+// the field's place and the salt), as tables already hold it.
+std::string olderForm(const CredentialKey& k, const CredentialField& f, const std::string& clear) {
+  std::vector<unsigned char> plain(size_t(f.maxClear) + 1, 0);
+  plain[0] = static_cast<unsigned char>(clear.size());
+  std::copy(clear.begin(), clear.end(), plain.begin() + 1);
+  std::vector<unsigned char> sealed(4 + crypto_secretbox_MACBYTES + plain.size());
+  randombytes_buf(sealed.data(), 4);
+  std::string context = std::string(f.table) + "." + f.field;
+  std::vector<unsigned char> in(context.begin(), context.end());
+  in.push_back(0);
+  in.insert(in.end(), sealed.begin(), sealed.begin() + 4);
+  unsigned char nonce[crypto_secretbox_NONCEBYTES];
+  auto nk = k.subkey(2), ek = k.subkey(1);
+  crypto_generichash(nonce, sizeof nonce, in.data(), in.size(), nk.data(), nk.size());
+  crypto_secretbox_easy(sealed.data() + 4, plain.data(), plain.size(), nonce, ek.data());
+  std::string out(sodium_base64_ENCODED_LEN(sealed.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
+  sodium_bin2base64(out.data(), out.size(), sealed.data(), sealed.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+  out.resize(out.size() - 1);
+  return "~1" + out;
+}
+
+TEST_F(Credentials, ValuesProtectedInTheOlderFormAreStillRead) {
+  CredentialKey k = key();
+  std::string err;
+  for (const auto& [field, clear] : std::vector<std::pair<CredentialField, std::string>>{
+           {kAccessPassword, "Senha#2021"}, {kAccessCode, "123456789012"}, {kMailPassword, "ção"}}) {
+    const std::string stored = olderForm(k, field, clear);
+    ASSERT_EQ(stored.size(), size_t(protectedWidth(field)));
+    EXPECT_TRUE(isProtected(stored));
+    auto back = revealCredential(&k, field, stored, &err);
+    ASSERT_TRUE(back) << err;
+    EXPECT_EQ(*back, clear);
+    std::string altered = stored;
+    altered[12] = altered[12] == 'A' ? 'B' : 'A';
+    EXPECT_FALSE(revealCredential(&k, field, altered, &err));
+  }
+}
+
+// Every protection of a different value gets its own nonce, however many are made: 100 000
+// values (the older 4-byte salt repeated after some tens of thousands) never share the 16 bytes
+// the nonce comes from.
+TEST_F(Credentials, NoncesOfDifferentValuesDoNotRepeat) {
+  CredentialKey k = key();
+  std::set<std::string> seen;
+  for (int i = 0; i < 100000; ++i) {
+    auto stored = protectCredential(k, kAccessPassword, "v" + std::to_string(i), nullptr);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->substr(0, 2), "~2");
+    std::vector<unsigned char> bin(stored->size());
+    size_t got = 0;
+    ASSERT_EQ(sodium_base642bin(bin.data(), bin.size(), stored->data() + 2, stored->size() - 2, nullptr, &got, nullptr,
+                                sodium_base64_VARIANT_URLSAFE_NO_PADDING),
+              0);
+    ASSERT_TRUE(seen.insert(std::string(bin.begin(), bin.begin() + 16)).second) << "repeated at " << i;
   }
 }
 

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     }
     std::cout << (st ? "locked" : "failed " + st.message) << std::endl;
     waitForInputEnd();
-    t->unlock();
+    if (Status u = t->unlock(); !u) std::cout << "unlock failed " << u.message << std::endl;
     return st ? 0 : 1;
   }
   if (mode == "startup") {

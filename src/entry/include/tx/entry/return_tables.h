@@ -39,11 +39,16 @@ struct WriteOutcome {
   std::string error;  // empty when written
 };
 
-// Replaces, for each return, every record of its CPF in the return tables by the return's
-// records, with the save's discipline: each table taken exclusively in turn (waiting while
-// another terminal holds it), the CPFs' old records deleted and the table packed once for the
-// whole batch, the new records appended. A return open on another terminal (NUSUAT of its
-// register record set to another terminal) is skipped with an error.
-std::vector<WriteOutcome> writeReturns(const std::vector<ReturnData>& returns);
+// Replaces, for each return, every record of its CPF in the return tables `tables` (every
+// return table when empty) by the return's records, all or nothing (ReturnSave): every return
+// table taken exclusively first (waiting only while another terminal holds one), the old
+// records marked deleted and the new ones appended, the whole save on disk before it reports
+// success. Left out, each with its error: a return open on another terminal (NUSUAT of its
+// register record set to another terminal), one with a value that does not fit its table,
+// one whose credentials cannot be protected, and (with readEarlier, one per return) one whose
+// records changed since they were read. When the save itself fails, every return carries the
+// reason and none is written.
+std::vector<WriteOutcome> writeReturns(const std::vector<ReturnData>& returns, std::vector<int> tables = {},
+                                       const std::vector<ReturnData>* readEarlier = nullptr);
 
 }  // namespace tx::entry

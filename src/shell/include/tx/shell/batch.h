@@ -15,10 +15,13 @@ struct BatchOptions {
   std::optional<std::string> programDir;  // else the start-up rule
   std::optional<std::string> dataDir;     // else the terminal's current folder (CONFIG)
   std::string terminal = "00";
+  bool readOnly = false;  // dump, calc without --save: nothing is created, folders must exist
 };
 
-// Prepares the store for a batch command: resolves and creates the program folder, reads the
-// terminal's data folder. False (with the reason on `err`) when a folder is unusable.
+// Prepares the store for a batch command: installs the batch operator (notices on `err`, every
+// question answered with its cancelling answer), resolves and (unless read-only) creates the
+// program folder, reads the terminal's data folder, and finishes a save this terminal left
+// unfinished. False (with the reason on `err`) when a folder is unusable.
 bool prepareBatch(const BatchOptions& o, std::ostream& err);
 
 // tx2022 load FILE: one line per return on `out`; exit status 0, or 1 when any return was bad.

@@ -10,6 +10,10 @@
 #include "tx/store/date.h"
 #include "tx/store/decimal.h"
 
+namespace tx {
+struct Status;
+}
+
 namespace tx::screen {
 class LMenu;
 }
@@ -82,8 +86,9 @@ void resetProgramState();
 int MAIN(const std::optional<std::string>& terminal);
 // Everything after the screen exists: start-up, main loop, exit (headless in tests).
 int runProgram(const std::optional<std::string>& terminal);
-// Opens CONFIG in area 42 and makes sure the terminal has its record; false when it cannot.
-bool CONFIGURA(const std::string& terminal);
+// Opens CONFIG in area 42 and makes sure the terminal has its record; false when it cannot,
+// with `why` (when given) Busy only when another terminal held CONFIG.
+bool CONFIGURA(const std::string& terminal, Status* why = nullptr);
 // Loads (creating first when missing) the terminal's CORES record into the screen colours.
 void CRIACOR();
 // Asks the terminal number (network folders only): "USUAR" and "EQUIP" from the environment.

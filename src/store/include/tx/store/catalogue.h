@@ -146,7 +146,10 @@ Record configDefaults(const std::string& terminal, const StoreContext& ctx = sto
 Record coresDefaults(const std::string& terminal);
 Record defineDefaults(const StoreContext& ctx = storeContext());
 // With CONFIG (42) or CORES (56) open in its area: seeks `terminal` and, when missing, appends
-// its default record (record lock 5 s). False when the table is not open or the append failed.
-bool ensureTerminalRecord(int number, const std::string& terminal);
+// its default record (record lock 5 s), checked whole against the table's layout first and
+// written whole or not at all. False when the table is not open, the record does not fit (told
+// to the operator, naming the field) or the append failed; `why` (when given) says which:
+// Busy only when another terminal held the table.
+bool ensureTerminalRecord(int number, const std::string& terminal, Status* why = nullptr);
 
 }  // namespace tx

@@ -25,7 +25,7 @@ class CredentialKey {
   CredentialKey& operator=(const CredentialKey&);
   ~CredentialKey();
 
-  // Sub-keys for one purpose (1 encryption, 2 nonce derivation).
+  // Sub-keys for one purpose (3 tag, 4 nonce, 5 encryption; 1 and 2 read the older form).
   std::array<unsigned char, 32> subkey(int purpose) const;
 
  private:
@@ -50,9 +50,10 @@ int protectedWidth(const CredentialField& f);
 // Whether a stored value is in the protected form (else it is an older value kept in clear).
 bool isProtected(std::string_view stored);
 
-// The protected form of `clear` for `field`: "~1" and the base64 of salt, MAC and the padded
-// ciphertext. Every call gives a different text. nullopt with `error` when the value is too long.
-// An empty value stays empty.
+// The protected form of `clear` for `field`: "~2" and the base64 of a 16-byte tag and the
+// ciphertext of 4 random bytes and the padded value, under a nonce derived from the tag. Every
+// call gives a different text. nullopt with `error` when the value is too long. An empty value
+// stays empty.
 std::optional<std::string> protectCredential(const CredentialKey& key, const CredentialField& field,
                                              std::string_view clear, std::string* error);
 

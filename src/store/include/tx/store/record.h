@@ -48,6 +48,11 @@ Value blankValue(const FieldDef& f);
 // `why` (when given) says what does not fit, in the system's words.
 bool fitsField(const FieldDef& f, const Value& v, std::string* why = nullptr);
 
+class Record;
+// Whether every value of `r` fits the field of `l` with the same name (fields `l` lacks are left
+// out): a record is checked whole before any of it is written. On failure `why` names the field.
+bool fitsLayout(const Layout& l, const Record& r, std::string* why = nullptr);
+
 // The text of a number as an N(width, decimals) field holds it, right-aligned; empty when it
 // does not fit.
 std::string numericFieldText(const FieldDef& f, Decimal v);

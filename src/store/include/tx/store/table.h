@@ -12,8 +12,9 @@
 
 namespace tx {
 
-// Result of a store operation. Failures carry a message in the system's words.
-struct Status {
+// Result of a store operation. Failures carry a message in the system's words. A caller handles
+// every Status it gets (or says, with a (void) cast and a comment, why dropping it is right).
+struct [[nodiscard]] Status {
   enum Code { Ok, NotFound, Busy, Corrupt, IoError, Invalid };
   Code code = Ok;
   std::string message;
@@ -116,6 +117,9 @@ class Table {
   virtual Status recall() = 0;
   // Writes pending changes and releases every lock this handle holds.
   virtual Status unlock() = 0;
+  // Writes every pending change (records, memos, index pages, header) and returns once the disk
+  // holds them: what a save reports as done survives a power cut.
+  virtual Status sync() = 0;
 
   // Whole-table jobs (exclusive open or table lock). Crash-safe: a new file is written, synced
   // and renamed over the old one; indexes are rebuilt.
