@@ -37,6 +37,20 @@ int main(int argc, char** argv) {
   codes->add_option("TABLE", codesTable, "Tabela (TABMUNI, TAB_MUNI, BANCOS, ...)")->required();
   codes->add_option("FILE", codesFile, "Arquivo de códigos (texto separado por tabulações)")->required();
   common(codes);
+  tx::shell::PrintRequest printReq;
+  auto* print = app.add_subcommand("print", "Imprime declarações no arquivo de impressão, em PDF ou numa impressora");
+  print->add_option("CPF", printReq.cpf, "CPF, 11 dígitos");
+  print->add_flag("--all", printReq.all, "Todas as declarações da pasta, na ordem do cadastro");
+  print->add_option("--what", printReq.what, "O que imprimir (1 IRenda modo Receita, 2 modo próprio, 9 avisos e notas...)")
+      ->required();
+  print->add_option("--set", printReq.set, "Conjunto de páginas (1 Tudo na declaração ... 11)");
+  print->add_option("--pages", printReq.pages, "Páginas, por exemplo 1-4,9");
+  print->add_option("--copies", printReq.copies, "Número de vias (1 a 9)");
+  print->add_option("--lines", printReq.lines, "Linhas por folha (50 a 66)");
+  print->add_option("--txt", printReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
+  print->add_option("--pdf", printReq.pdf, "Grava o PDF (A4)");
+  print->add_option("--printer", printReq.printer, "Fila CUPS para onde enviar");
+  common(print);
   app.require_subcommand(0, 1);
 
   CLI11_PARSE(app, argc, argv);
@@ -45,10 +59,15 @@ int main(int argc, char** argv) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
   }
-  if (*load || *dump || *calc || *codes) {
+  if (*print && printReq.all == !printReq.cpf.empty()) {
+    std::cerr << "Informe um CPF ou --all\n";
+    return 1;
+  }
+  if (*load || *dump || *calc || *codes || *print) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     if (*load) return tx::shell::batchLoad(loadFile, std::cout, std::cerr);
     if (*codes) return tx::shell::batchCodes(codesTable, codesFile, std::cout, std::cerr);
+    if (*print) return tx::shell::batchPrint(printReq, std::cout, std::cerr);
     if (*calc) return tx::shell::batchCalc(calcCpf, calcAll, calcSave, std::cout, std::cerr);
     return tx::shell::batchDump(dumpCpf, std::cout, std::cerr);
   }

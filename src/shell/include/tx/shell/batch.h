@@ -27,6 +27,21 @@ int batchDump(const std::string& cpf, std::ostream& out, std::ostream& err);
 // balance, the quotas and every summary line; --save stores the totals as a final save does.
 int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, std::ostream& err);
 
+// tx2022 print CPF|--all --what N: the printout of one return or of every return of the register
+// into the print file of the work folder, then into --txt FILE (the print file), --pdf FILE
+// and/or the CUPS queue --printer QUEUE. One JSON line says what was written.
+struct PrintRequest {
+  std::string cpf;
+  bool all = false;
+  int what = 1;        // QUEIMP
+  int set = 1;         // QUEPAG, the page set
+  std::string pages;   // "1-4,9": the pages instead of the set's
+  int copies = 1;
+  int lines = 60;      // NROLINHAS
+  std::string txt, pdf, printer;
+};
+int batchPrint(const PrintRequest& request, std::ostream& out, std::ostream& err);
+
 // tx2022 codes TABLE FILE: replaces the rows of an installed code list of the program folder
 // (the full municipality list with the tax authority's codes, say) by those of a file in the
 // code-list format; nothing changes when the file has a bad line.
