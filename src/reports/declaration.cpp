@@ -832,7 +832,7 @@ struct DeclarationPrinter::Impl {
       auto parts = slices(it.text, 90);
       for (size_t i = 0; i < parts.size(); ++i) {
         if (i == 0) {
-          say(0, screen::formatNumber(Decimal(it.number), "@EZ 999"));
+          say(0, screen::formatNumber(Decimal((long long)it.number), "@EZ 999"));
           say(5, v.str("GRPO"));
           say(9, v.str("CODB"));
         }
@@ -959,7 +959,7 @@ struct DeclarationPrinter::Impl {
       auto parts = slices(it.text, 75);
       for (size_t i = 0; i < parts.size(); ++i) {
         if (i == 0) {
-          say(0, screen::formatNumber(Decimal(it.number), "@Z 999"));
+          say(0, screen::formatNumber(Decimal((long long)it.number), "@Z 999"));
           say(5, screen::formatNumber(v.num("I8_5"), "@EZ 99"));
         }
         say(12, parts[i]);

@@ -39,8 +39,25 @@ std::string currentFolder() {
   return ec ? std::string(".") : p.string();
 }
 
+std::string calcLine(const std::string& cpf, const tax::CalcResult& r) {
+  std::string line = "{\"CPF\":" + exchange::jsonString(cpf);
+  line += ",\"USAPADRAO\":" + exchange::jsonString(r.USAPADRAO);
+  line += ",\"DESPADRAO\":" + r.DESPADRAO.toString(2);
+  line += ",\"IMPPGRE\":" + r.IMPPGRE.toString(2);
+  line += ",\"QTD_QUOTA\":" + std::to_string(r.QTD_QUOTA);
+  for (const auto& [name, value] : r.summaryLines()) line += ",\"" + name + "\":" + value.toString(2);
+  line += "}";
+  return line;
+}
+
+bool validCpfText(const std::string& cpf) {
+  return cpf.size() == 11 && cpf.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
 // What the computation needs from the program folder: the Selic table and the dollar rate.
-tax::CalcParams calcParams() {
+tax::CalcParams programCalcParams() {
   tax::CalcParams p;
   if (ABERTURA(51)) {
     Table* t = selectArea(51);
@@ -61,22 +78,15 @@ tax::CalcParams calcParams() {
   return p;
 }
 
-std::string calcLine(const std::string& cpf, const tax::CalcResult& r) {
-  std::string line = "{\"CPF\":" + exchange::jsonString(cpf);
-  line += ",\"USAPADRAO\":" + exchange::jsonString(r.USAPADRAO);
-  line += ",\"DESPADRAO\":" + r.DESPADRAO.toString(2);
-  line += ",\"IMPPGRE\":" + r.IMPPGRE.toString(2);
-  line += ",\"QTD_QUOTA\":" + std::to_string(r.QTD_QUOTA);
-  for (const auto& [name, value] : r.summaryLines()) line += ",\"" + name + "\":" + value.toString(2);
-  line += "}";
-  return line;
+std::map<std::string, std::string> countryNames() {
+  std::map<std::string, std::string> names;
+  if (!ABERTURA(60)) return names;
+  Table* t = selectArea(60);
+  t->setOrder(0);
+  for (t->goTop(); !t->eof(); t->skip()) names[trimRight(t->str("CODPAIS"))] = trimRight(t->str("NOMPAIS"));
+  workAreas().close(60);
+  return names;
 }
-
-bool validCpfText(const std::string& cpf) {
-  return cpf.size() == 11 && cpf.find_first_not_of("0123456789") == std::string::npos;
-}
-
-}  // namespace
 
 bool prepareBatch(const BatchOptions& o, std::ostream& err) {
   auto terminal = twoDigits(o.terminal);
@@ -188,7 +198,7 @@ int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, st
     err << "CPF " << cpf << " deve ter 11 dígitos\n";
     return 1;
   }
-  tax::CalcParams params = calcParams();
+  tax::CalcParams params = programCalcParams();
   std::vector<std::string> cpfs = all ? entry::registerCpfs() : std::vector<std::string>{cpf};
   std::vector<ReturnData> toSave;
   int status = 0;
@@ -243,13 +253,6 @@ std::optional<std::vector<int>> pageList(const std::string& text) {
   return out;
 }
 
-std::map<std::string, std::string> countryNames() {
-  std::map<std::string, std::string> names;
-  CodeListResult list = loadCodeList("TABPAIS");
-  for (const auto& r : list.rows) names[r.str("CODPAIS")] = r.str("NOMPAIS");
-  return names;
-}
-
 std::string timeText(long seconds) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
@@ -257,6 +260,18 @@ std::string timeText(long seconds) {
 }
 
 }  // namespace
+
+reports::JobSettings programJobSettings() {
+  reports::JobSettings js;
+  js.NUSU = storeContext().NUSU;
+  js.CANOATUAL = CANOATUAL;
+  js.CANOANTER = CANOANTER;
+  js.CANOANTES = CANOANTES;
+  js.today = clock().today();
+  js.timeText = timeText(clock().secondsOfDay());
+  js.LOCTRAB = storeContext().LOCTRAB;
+  return js;
+}
 
 int batchPrint(const PrintRequest& q, std::ostream& out, std::ostream& err) {
   if (!q.all && !validCpfText(q.cpf)) {
@@ -271,19 +286,12 @@ int batchPrint(const PrintRequest& q, std::ostream& out, std::ostream& err) {
     err << "Informe --txt, --pdf ou --printer\n";
     return 1;
   }
-  reports::JobSettings js;
+  reports::JobSettings js = programJobSettings();
   js.QUEIMP = q.what;
   js.QUEPAG = q.set;
   js.QUECON = q.all ? 3 : 1;
   js.NRO_VIAS = q.copies < 1 || q.copies > 9 ? 1 : q.copies;
   js.NROLINHAS = q.lines < 50 || q.lines > 66 ? 60 : q.lines;
-  js.NUSU = storeContext().NUSU;
-  js.CANOATUAL = CANOATUAL;
-  js.CANOANTER = CANOANTER;
-  js.CANOANTES = CANOANTES;
-  js.today = clock().today();
-  js.timeText = timeText(clock().secondsOfDay());
-  js.LOCTRAB = storeContext().LOCTRAB;
   if (!q.pages.empty()) {
     auto pages = pageList(q.pages);
     if (!pages) {
@@ -293,7 +301,7 @@ int batchPrint(const PrintRequest& q, std::ostream& out, std::ostream& err) {
     js.pages = *pages;
   }
 
-  tax::CalcParams params = calcParams();
+  tax::CalcParams params = programCalcParams();
   const auto countries = countryNames();
   std::vector<std::string> cpfs = q.all ? entry::registerCpfs() : std::vector<std::string>{q.cpf};
   reports::PrintJob job(js);

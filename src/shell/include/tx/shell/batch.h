@@ -2,8 +2,12 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
+
+#include "tx/reports/print_job.h"
+#include "tx/tax/calc.h"
 
 namespace tx::shell {
 
@@ -17,6 +21,15 @@ struct BatchOptions {
 // Prepares the store for a batch command: resolves and creates the program folder, reads the
 // terminal's data folder. False (with the reason on `err`) when a folder is unusable.
 bool prepareBatch(const BatchOptions& o, std::ostream& err);
+
+// What the computation needs from the program folder: the Selic table (UFIRM) and the dollar
+// rate (DEFINE).
+tax::CalcParams programCalcParams();
+// Country names by code, from the program folder's country table.
+std::map<std::string, std::string> countryNames();
+
+// The print job's settings that come from the program: years, terminal, work folder, today.
+reports::JobSettings programJobSettings();
 
 // tx2022 load FILE: one line per return on `out`; exit status 0, or 1 when any return was bad.
 int batchLoad(const std::string& file, std::ostream& out, std::ostream& err);

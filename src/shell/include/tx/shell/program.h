@@ -145,6 +145,12 @@ void printSelection(int command, int k);
 void linesPerPage();
 // Stores the print selection in the terminal's CONFIG record.
 void storeSelection();
+// 45: the printer choice (mode 1 also rebuilds the menu bar, which shows the printer).
+void CONFIMP(int mode);
+// 51: prints the selection for the chosen contributors and sends the print file.
+void SELECIONA();
+// 52: sends the work folder's last print file again.
+void reprint();
 
 // ---- options --------------------------------------------------------------------------------
 void sendingOption(int command, int a);     // 64, 65, 66
