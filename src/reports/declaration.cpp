@@ -125,7 +125,13 @@ struct DeclarationPrinter::Impl {
     ++QLIN;
     line(isCondensed ? div2() : div1());
   }
+  // Ends the page: a blank on the next line, then row 0 (FF CR). Nothing when the device is
+  // already at the top of an empty page, so no blank page comes out.
   void endPage() {
+    if (dev.row() == 0 && dev.column() == 0) {
+      QLIN = 0;
+      return;
+    }
     dev.say(dev.row() + 1, 0, " ");
     QLIN = 0;
     dev.moveTo(0, 0);
@@ -710,10 +716,8 @@ struct DeclarationPrinter::Impl {
     };
     if (s.CSOPAG == "N" || s.CSOPAG.empty()) {
       if (chosen.empty()) return;
-      endPage();
       CABEC_PAG(0);
     } else if (chosen.empty()) {
-      endPage();
       CABEC_PAG(0);
       columns();
       line("Sem informacoes");
@@ -1076,7 +1080,6 @@ struct DeclarationPrinter::Impl {
   }
 
   void PAGINA4() {
-    endPage();
     CABEC_PAG(0);
     const auto& c = calc();
     if (s.QUEIMP == 1) {

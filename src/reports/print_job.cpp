@@ -29,7 +29,7 @@ std::string PrintJob::addContributor(const Contributor& who) {
   // Appendices of the whole return: the notes (statements and rural pages come from their
   // producers).
   if (s.pages.empty() && first == 1 && last == 6) {
-    device_.say(0, 0, " ");
+    device_.moveTo(0, 0);  // ends the last page (without a stray blank on a new one)
     printer.QLIN() = 0;
     for (int appendix : {60, 70}) {
       auto it = producers.find(appendix);
