@@ -195,7 +195,9 @@ struct DeclarationPrinter::Impl {
     ++QLIN;
     say(0, std::string(abroad ? "ZIP: " : "CEP: ") + masked(R("CEP"), "@r 99999-999"));
     std::string ddd = R("DDDTEL").empty() ? "" : "(" + R("DDDTEL") + ") ";
-    say(38, std::string("DD") + (abroad ? "I" : "D") + "/Telefone: " + ddd + masked(R("TELEFO"), "@R #9999-9999"));
+    const std::string phone = R("TELEFO");
+    say(38, std::string("DD") + (abroad ? "I" : "D") + "/Telefone: " + ddd +
+                masked(phone, phone.size() == 8 ? "@R 9999-9999" : "@R #9999-9999"));
     std::string cel = R("DDDFAX").empty() ? "" : "(" + R("DDDFAX") + ") ";
     say(69, "DDD/Celular: " + cel + R("TELCELU"));
     ++QLIN;
@@ -832,9 +834,12 @@ struct DeclarationPrinter::Impl {
       const Record& v = *it.values;
       const bool hasValues = !(v.num("I7_3").isZero() && v.num("I7_4").isZero());
       int code = std::atoi((v.str("GRPO") + v.str("CODB")).c_str());
-      if (code >= 101 && code <= 199 && QLIN > s.NROLINHAS - 5) continuedAssets(runPrev, runCur, columns);
+      // A full page is checked before each line of the description, so that an item's details
+      // stay with it and the subtotal counts the items printed.
+      if (QLIN > s.NROLINHAS - ((code >= 101 && code <= 199) ? 5 : 3)) continuedAssets(runPrev, runCur, columns);
       auto parts = slices(it.text, 90);
       for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0 && QLIN > s.NROLINHAS - 3) continuedAssets(runPrev, runCur, columns);
         if (i == 0) {
           say(0, screen::formatNumber(Decimal((long long)it.number), "@EZ 999"));
           say(5, v.str("GRPO"));
@@ -846,7 +851,6 @@ struct DeclarationPrinter::Impl {
           say(118, money(v.num("I7_4")));
         }
         ++QLIN;
-        if (QLIN > s.NROLINHAS - 3) continuedAssets(runPrev, runCur, columns);
       }
       runPrev += v.num("I7_3");
       runCur += v.num("I7_4");
@@ -855,18 +859,17 @@ struct DeclarationPrinter::Impl {
       else if (s.QUEIMP == 1) line(hasValues ? "     BRASIL" : "     105 BRASIL");
       assetDetails(v, code);
       if (finalEstate()) heirShares(v);
-      if (QLIN > s.NROLINHAS - 3) continuedAssets(runPrev, runCur, columns);
     }
     say(0, "TOTAL ");
-    say(103, total(prev));
-    say(117, total(cur));
+    say(104, money(prev));
+    say(118, money(cur));
     ++QLIN;
   }
 
   void continuedAssets(Decimal a, Decimal b, const std::function<void()>& columns) {
     say(0, "SUBTOTAL");
-    say(103, total(a));
-    say(117, total(b));
+    say(104, money(a));
+    say(118, money(b));
     ++QLIN;
     CABEC_PAG(3, columns);
   }
@@ -952,9 +955,9 @@ struct DeclarationPrinter::Impl {
     Decimal ra, rb, rc;
     auto more = [&] {
       say(0, "SUBTOTAL");
-      say(88, total(ra));
-      say(103, total(rb));
-      say(118, total(rc));
+      say(89, money(ra));
+      say(104, money(rb));
+      say(119, money(rc));
       ++QLIN;
       CABEC_PAG(4, columns);
     };
@@ -962,6 +965,7 @@ struct DeclarationPrinter::Impl {
       const Record& v = *it.values;
       auto parts = slices(it.text, 75);
       for (size_t i = 0; i < parts.size(); ++i) {
+        if (QLIN > s.NROLINHAS - 3) more();
         if (i == 0) {
           say(0, screen::formatNumber(Decimal((long long)it.number), "@Z 999"));
           say(5, screen::formatNumber(v.num("I8_5"), "@EZ 99"));
@@ -973,16 +977,15 @@ struct DeclarationPrinter::Impl {
           say(119, money(v.num("I8_7")));
         }
         ++QLIN;
-        if (QLIN > s.NROLINHAS - 3) more();
       }
       ra += v.num("I8_3");
       rb += v.num("I8_4");
       rc += v.num("I8_7");
     }
     say(2, "TOTAL ");
-    say(88, total(a));
-    say(103, total(b));
-    say(118, total(c));
+    say(89, money(a));
+    say(104, money(b));
+    say(119, money(c));
     ++QLIN;
   }
 

@@ -254,8 +254,8 @@ std::optional<std::vector<int>> pageList(const std::string& text) {
 }
 
 std::string timeText(long seconds) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
   return buf;
 }
 

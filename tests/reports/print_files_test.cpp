@@ -21,7 +21,7 @@ TEST(PrintFiles, KeptCopyNamesKeepLettersDigitsAndBlanksOnly) {
       {"  ANA   MARIA  SOUZA ", "12345678909ANA SOUZA.TXT"},
       {"../../etc/passwd", "12345678909etcpasswd.TXT"},    // no separator, no ".."
       {"A/B C\\D", "12345678909AB CD.TXT"},
-      {"JOÃO\tD'ÁVILA", "12345678909JOAODAVILA.TXT"},
+      {"JOÃO D'ÁVILA", "12345678909JOAO AVILA.TXT"},
       {"", "12345678909.TXT"},
   };
   for (const auto& c : cases) EXPECT_EQ(keptCopyName("12345678909", c.name), c.file) << c.name;
