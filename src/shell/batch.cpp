@@ -80,7 +80,8 @@ tax::CalcParams programCalcParams() {
 
 std::map<std::string, std::string> countryNames() {
   std::map<std::string, std::string> names;
-  if (!ABERTURA(60)) return names;
+  // A program folder without the installed country list prints blank names.
+  if (findFile(storeContext().ARQDEF, "TABPAIS.DBF").empty() || !ABERTURA(60)) return names;
   Table* t = selectArea(60);
   t->setOrder(0);
   for (t->goTop(); !t->eof(); t->skip()) names[trimRight(t->str("CODPAIS"))] = trimRight(t->str("NOMPAIS"));

@@ -21,8 +21,8 @@ namespace {
 
 constexpr int LISTAIMP = 57;
 
-// CRIA_SEQ: the terminal's printer record, created with "NAO DOS" and the system's default
-// printer when missing; NOMEIMP is loaded from it.
+}  // namespace
+
 void CRIA_SEQ() {
   ProgramState& s = programState();
   int previous = workAreas().selected();
@@ -40,6 +40,8 @@ void CRIA_SEQ() {
   if (s.NOMEIMP.empty()) s.NOMEIMP = reports::NAO_DOS;
   workAreas().select(previous);
 }
+
+namespace {
 
 // The choice written to the terminal's record with the pitch codes.
 void storePrinter(const std::string& name) {
@@ -72,12 +74,12 @@ void ESC_IMP() {
   auto at = std::find(names.begin(), names.end(), trimBlanks(s.NOMEIMP));
   src.pos = at == names.end() ? std::min<long>(2, long(names.size()) - 1) : long(at - names.begin());
 
-  const int top = 3, left = 20, width = 33, bottom = top + std::min<int>(15, int(names.size()) + 2) - 1;
+  const int top = 3, left = 20, width = 33, bottom = top + std::min<int>(15, int(names.size()) + 3) - 1;
   screen::Surface& sf = screen::display().surface();
   auto saved = sf.save(top, left, bottom, left + width - 1);
   sf.fill(top, left, bottom, left + width - 1, U' ', 0x1F);
   sf.write(top, left, "   Seleção da impressora", 0x1F);
-  screen::Browse list(src, top, left, bottom, left + width - 1);
+  screen::Browse list(src, top + 1, left, bottom, left + width - 1);
   list.columns.push_back({"", "", 0, width - 2});
   for (;;) {
     screen::Event e = list.run();

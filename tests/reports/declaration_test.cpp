@@ -135,6 +135,37 @@ struct CompleteReturn {
   }
 };
 
+// A final-estate return decided in court: the administrator, two heirs and their shares of a
+// house, on 50-line pages.
+TEST(PrintedReturn, FinalEstateWithHeirsAndTheirShares) {
+  ReturnBuilder b{"11144477735"};
+  identity(b, "ESPOLIO DE JOAO ANTUNES");
+  b.withTotals({{"DECFINAL", std::string("S")}, {"DECJUDI", std::string("S")}, {"CPFINVENT", std::string("22255588846")},
+                {"NOMINVENT", std::string("MARTA ANTUNES")}, {"ENDINVENT", std::string("RUA B, 10")},
+                {"NROPROCES", std::string("0001234-55.2021.8.26.0114")}, {"COMARCA", std::string("CAMPINAS")},
+                {"VARACIVIL", std::string("2")}, {"UFPROCES", std::string("SP")}, {"DATAPARTI", day(20, 9, 2021)}});
+  b.company("30000.00", "1200.00");
+  b.add(3, {{"CODIDEPEN", D("100")}, {"NOMEDEPEN", std::string("MARTA ANTUNES")}, {"CPFHERDE", std::string("22255588846")},
+            {"PERCENT", D("50")}});
+  b.add(3, {{"CODIDEPEN", D("100")}, {"NOMEDEPEN", std::string("PAULO ANTUNES")}, {"CPFHERDE", std::string("33366699957")},
+            {"PERCENT", D("50")}});
+  Record& house = asset(b, 1, 1, "CASA NA RUA B, 10", "400000.00", "400000.00", "01", "12");
+  house.set("I7_6", D("1"));
+  house.set("REGISTRO", std::string("N"));
+  house.set("LIVRORG", std::string("MATRICULA 5544"));
+  for (const char* heir : {"MARTA ANTUNES", "PAULO ANTUNES"})
+    b.add(20, {{"REFEREN", D("1")}, {"NOMEDEPEN", std::string(heir)}, {"CPFHERDE", std::string("22255588846")},
+               {"PERCENT", D("50")}});
+  JobSettings s = settings(1, 4);
+  s.NROLINHAS = 50;
+  std::string f = printed(s, {&b});
+  expectGolden("final_estate", f);
+  std::string t = text(f);
+  EXPECT_NE(t.find("DECLARACAO DE FINAL DE ESPOLIO"), std::string::npos);
+  EXPECT_NE(t.find(" Data Partilha"), std::string::npos);
+  EXPECT_EQ(count(t, "PAULO ANTUNES"), 2u);  // among the heirs and in the house's shares
+}
+
 TEST(PrintedReturn, SimplifiedReturnWholeInTheAuthoritysStyle) {
   SimplifiedReturn r;
   expectGolden("simplified_full", printed(settings(1, 1), {&r.b}));

@@ -51,6 +51,8 @@ TEST_F(PrintCommands, ReprintWithoutAPrintFileSaysSo) {
 
 TEST_F(PrintCommands, WithoutAPrinterTheReturnIsShownInThePager) {
   openConfig();
+  std::string why;
+  ASSERT_TRUE(installCodeLists(prog, nullptr, &why)) << why;  // as start-up leaves them
   tax::test::ReturnBuilder b("12345678909");
   b.withRegister({{"NOMECONTR", std::string("ANA PAGER")}});
   b.company("50000.00", "5000.00");
