@@ -824,7 +824,7 @@ struct DeclarationPrinter::Impl {
       ++QLIN;
       say(0, "ITEM Grp Cod");
       say(32, "DISCRIMINACAO");
-      say(106, h1);
+      say(h1.size() > 12 ? 105 : 106, h1);  // the 14-column headings do not run into the next one
       say(119, h2);
       ++QLIN;
     };
