@@ -108,6 +108,31 @@ std::vector<std::string> registerSelection(bool markedOnly) {
   return out;
 }
 
+// BUSGRUPO(1): a new group of the contributors marked in the register (IMPRE = "S"), written
+// as the program folder's name + ".grp"; false on Esc.
+bool createGroup(std::vector<std::string>& cpfs) {
+  ProgramState& s = programState();
+  for (;;) {
+    Value v = std::string();
+    screen::MensArgs a;
+    a.var = &v;
+    a.width = 20;
+    a.column = "C";
+    screen::MENS(4, "Informe nome do Grupo: ", a);
+    if (screen::vars().ULTTECLA == screen::key::Esc) return false;
+    auto name = reports::groupFileName(std::get<std::string>(v));
+    if (!name) return false;
+    const std::string path = s.ARQDEF + *name;
+    if (reports::readWholeFile(path) && screen::AVISOSN("Grupo já existente! Recriar?", 2) != "S") continue;
+    cpfs = registerSelection(true);
+    if (std::string e = reports::writePrivateFile(path, reports::groupFileText(cpfs)); !e.empty()) {
+      screen::AVISOSN(path + ": " + e, 8);
+      return false;
+    }
+    return true;
+  }
+}
+
 // BUSGRUPO(2): the group's CPFs (the program folder's name + ".grp"); false on Esc.
 bool loadGroup(std::vector<std::string>& cpfs) {
   ProgramState& s = programState();
@@ -204,9 +229,13 @@ void SELECIONA() {
       break;
     }
     case 2: cpfs = registerSelection(true); break;
-    case 5:
-      if (!loadGroup(cpfs)) return;
+    case 5: {
+      int b = screen::MSGALERT(std::vector<std::string>{"Grupo de contribuintes"},
+                               {"Sim = Criar um novo grupo ", "Não = Usar um Grupo criado", "Cancela = Sair dessa opção "},
+                               "", "Grupo selec.");
+      if (b == 1 ? !createGroup(cpfs) : b == 2 ? !loadGroup(cpfs) : true) return;
       break;
+    }
     default: cpfs = registerSelection(false); break;
   }
 
