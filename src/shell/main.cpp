@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
   print->add_option("--pdf", printReq.pdf, "Grava o PDF (A4)");
   print->add_option("--printer", printReq.printer, "Fila CUPS para onde enviar");
   common(print);
+  auto* updateCodes =
+      app.add_subcommand("update-codes", "Atualiza as tabelas de códigos instaladas com as listas desta versão");
+  common(updateCodes);
   app.require_subcommand(0, 1);
 
   CLI11_PARSE(app, argc, argv);
@@ -66,10 +69,11 @@ int main(int argc, char** argv) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
   }
-  if (*load || *dump || *calc || *codes || *print) {
+  if (*load || *dump || *calc || *codes || *updateCodes || *print) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     if (*load) return tx::shell::batchLoad(loadFile, std::cout, std::cerr);
     if (*codes) return tx::shell::batchCodes(codesTable, codesFile, std::cout, std::cerr);
+    if (*updateCodes) return tx::shell::batchUpdateCodes(std::cout, std::cerr);
     if (*print) return tx::shell::batchPrint(printReq, std::cout, std::cerr);
     if (*calc) return tx::shell::batchCalc(calcCpf, calcAll, calcSave, std::cout, std::cerr);
     return tx::shell::batchDump(dumpCpf, std::cout, std::cerr);

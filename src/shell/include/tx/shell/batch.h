@@ -60,4 +60,9 @@ int batchPrint(const PrintRequest& request, std::ostream& out, std::ostream& err
 // code-list format; nothing changes when the file has a bad line.
 int batchCodes(const std::string& table, const std::string& file, std::ostream& out, std::ostream& err);
 
+// tx2022 update-codes: brings the program folder's code lists up to the lists of this version
+// (updateCodeLists): one JSON line per table it changed or kept, {"table": ..., "result":
+// "replaced" | "created" | "kept" | "failed", "reason": ...}; exit status 1 when any failed.
+int batchUpdateCodes(std::ostream& out, std::ostream& err);
+
 }  // namespace tx::shell
