@@ -3,14 +3,21 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "tx/entry/return_tables.h"
 #include "tx/exchange/return_json.h"
+#include "tx/reports/page_render.h"
+#include "tx/reports/print_files.h"
+#include "tx/reports/print_job.h"
+#include "tx/reports/printers.h"
 #include "tx/shell/edition.h"
 #include "tx/shell/startup.h"
 #include "tx/store/catalogue.h"
@@ -92,10 +99,25 @@ bool returnTablesPresent(std::ostream& err) {
 
 bool g_readOnly = false;
 
+std::string calcLine(const std::string& cpf, const tax::CalcResult& r) {
+  std::string line = "{\"CPF\":" + exchange::jsonString(cpf);
+  line += ",\"USAPADRAO\":" + exchange::jsonString(r.USAPADRAO);
+  line += ",\"DESPADRAO\":" + r.DESPADRAO.toString(2);
+  line += ",\"IMPPGRE\":" + r.IMPPGRE.toString(2);
+  line += ",\"QTD_QUOTA\":" + std::to_string(r.QTD_QUOTA);
+  for (const auto& [name, value] : r.summaryLines()) line += ",\"" + name + "\":" + value.toString(2);
+  line += "}";
+  return line;
+}
+
+bool validCpfText(const std::string& cpf) {
+  return cpf.size() == 11 && cpf.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace
 
 // What the computation needs from the program folder: the Selic table and the dollar rate.
-tax::CalcParams calcParams() {
+tax::CalcParams programCalcParams() {
   tax::CalcParams p;
   if (openExisting(51, g_readOnly)) {
     Table* t = selectArea(51);
@@ -116,24 +138,16 @@ tax::CalcParams calcParams() {
   return p;
 }
 
-namespace {
-
-std::string calcLine(const std::string& cpf, const tax::CalcResult& r) {
-  std::string line = "{\"CPF\":" + exchange::jsonString(cpf);
-  line += ",\"USAPADRAO\":" + exchange::jsonString(r.USAPADRAO);
-  line += ",\"DESPADRAO\":" + r.DESPADRAO.toString(2);
-  line += ",\"IMPPGRE\":" + r.IMPPGRE.toString(2);
-  line += ",\"QTD_QUOTA\":" + std::to_string(r.QTD_QUOTA);
-  for (const auto& [name, value] : r.summaryLines()) line += ",\"" + name + "\":" + value.toString(2);
-  line += "}";
-  return line;
+std::map<std::string, std::string> countryNames() {
+  std::map<std::string, std::string> names;
+  // A program folder without the installed country list prints blank names.
+  if (findFile(storeContext().ARQDEF, "TABPAIS.DBF").empty() || !ABERTURA(60)) return names;
+  Table* t = selectArea(60);
+  t->setOrder(0);
+  for (t->goTop(); !t->eof(); t->skip()) names[trimRight(t->str("CODPAIS"))] = trimRight(t->str("NOMPAIS"));
+  workAreas().close(60);
+  return names;
 }
-
-bool validCpfText(const std::string& cpf) {
-  return cpf.size() == 11 && cpf.find_first_not_of("0123456789") == std::string::npos;
-}
-
-}  // namespace
 
 bool prepareBatch(const BatchOptions& o, std::ostream& err) {
   static BatchOperator batchOperator(err);
@@ -255,7 +269,7 @@ int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, st
     return 1;
   }
   if (!returnTablesPresent(err)) return 1;
-  tax::CalcParams params = calcParams();
+  tax::CalcParams params = programCalcParams();
   std::vector<std::string> cpfs = all ? entry::registerCpfs() : std::vector<std::string>{cpf};
   // --save: the totals of each return, and the return as it was read (a return saved by another
   // terminal after this read is left as that terminal saved it)
@@ -295,6 +309,137 @@ int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, st
       status = 1;
     }
   }
+  return status;
+}
+
+namespace {
+
+// "1-4,9" -> 1 2 3 4 9; nullopt for anything else.
+std::optional<std::vector<int>> pageList(const std::string& text) {
+  std::vector<int> out;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, ',');) {
+    size_t dash = part.find('-');
+    auto number = [](const std::string& t) -> int {
+      if (t.empty() || t.size() > 2 || t.find_first_not_of("0123456789") != std::string::npos) return -1;
+      return std::stoi(t);
+    };
+    int a = number(part.substr(0, dash)), b = dash == std::string::npos ? a : number(part.substr(dash + 1));
+    if (a < 1 || b < a) return std::nullopt;
+    for (int p = a; p <= b; ++p) out.push_back(p);
+  }
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+std::string timeText(long seconds) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+  return buf;
+}
+
+}  // namespace
+
+reports::JobSettings programJobSettings() {
+  reports::JobSettings js;
+  js.NUSU = storeContext().NUSU;
+  js.CANOATUAL = CANOATUAL;
+  js.CANOANTER = CANOANTER;
+  js.CANOANTES = CANOANTES;
+  js.today = clock().today();
+  js.timeText = timeText(clock().secondsOfDay());
+  js.LOCTRAB = storeContext().LOCTRAB;
+  return js;
+}
+
+int batchPrint(const PrintRequest& q, std::ostream& out, std::ostream& err) {
+  if (!q.all && !validCpfText(q.cpf)) {
+    err << "CPF " << q.cpf << " deve ter 11 dígitos\n";
+    return 1;
+  }
+  if (q.what < 1 || q.what > 16) {
+    err << "--what deve ser de 1 a 16\n";
+    return 1;
+  }
+  if (q.txt.empty() && q.pdf.empty() && q.printer.empty()) {
+    err << "Informe --txt, --pdf ou --printer\n";
+    return 1;
+  }
+  reports::JobSettings js = programJobSettings();
+  js.QUEIMP = q.what;
+  js.QUEPAG = q.set;
+  js.QUECON = q.all ? 3 : 1;
+  js.NRO_VIAS = q.copies < 1 || q.copies > 9 ? 1 : q.copies;
+  js.NROLINHAS = q.lines < 50 || q.lines > 66 ? 60 : q.lines;
+  if (!q.pages.empty()) {
+    auto pages = pageList(q.pages);
+    if (!pages) {
+      err << "--pages inválido: " << q.pages << "\n";
+      return 1;
+    }
+    js.pages = *pages;
+  }
+
+  tax::CalcParams params = programCalcParams();
+  const auto countries = countryNames();
+  std::vector<std::string> cpfs = q.all ? entry::registerCpfs() : std::vector<std::string>{q.cpf};
+  reports::PrintJob job(js);
+  int status = 0;
+  {
+    entry::ReturnReader reader;
+    if (!reader.ok()) {
+      err << "Não foi possível ler as tabelas da pasta " << storeContext().LOCARQ << "\n";
+      return 1;
+    }
+    for (const auto& c : cpfs) {
+      ReturnData data = reader.read(c);
+      if (!data.single(9)) {
+        err << "CPF " << c << " não está cadastrado na pasta " << storeContext().LOCARQ << "\n";
+        status = 1;
+        continue;
+      }
+      tax::CalcResult r = tax::calculate(data, params);
+      if (std::string e = job.addContributor({&data, &r, &countries}); !e.empty()) {
+        err << e << "\n";
+        status = 1;
+      }
+    }
+  }
+  if (std::string e = job.writeJobFile(); !e.empty()) {
+    err << job.jobFilePath() << ": " << e << "\n";
+    return 1;
+  }
+  std::string bytes = job.printFile();
+  if (!reports::dropTrailingFormFeed(bytes)) {
+    err << "Nada para imprimir!!\n";
+    return 1;
+  }
+  auto pages = reports::paginate(bytes);
+  const std::string name = reports::jobName(q.what, CANOATUAL, q.all ? std::string("TODOS") : q.cpf);
+  std::string line = "{\"pages\":" + std::to_string(pages.size());
+  if (!q.txt.empty()) {
+    if (std::string e = reports::writePrivateFile(q.txt, bytes); !e.empty()) {
+      err << q.txt << ": " << e << "\n";
+      return 1;
+    }
+    line += ",\"txt\":" + exchange::jsonString(q.txt);
+  }
+  if (!q.pdf.empty()) {
+    if (std::string e = reports::renderPdf(pages, q.pdf, name); !e.empty()) {
+      err << e << "\n";
+      return 1;
+    }
+    line += ",\"pdf\":" + exchange::jsonString(q.pdf);
+  }
+  if (!q.printer.empty()) {
+    reports::SendOutcome sent = reports::sendPrintFile(q.printer, storeContext().LOCTRAB, name);
+    if (!sent.error.empty()) {
+      err << sent.error << "\n";
+      return 1;
+    }
+    line += ",\"printer\":" + exchange::jsonString(q.printer);
+  }
+  out << line << "}\n";
   return status;
 }
 

@@ -59,7 +59,7 @@ int batchExport(const ExportRequest& r, std::ostream& out, std::ostream& err) {
     for (const auto& q : rec.quarantined) out << "QUARENTENA " << q << "\n";
     return rec.ok ? 0 : 1;
   }
-  s.params = calcParams();
+  s.params = programCalcParams();
   if (r.yes) s.confirm = [](const std::vector<std::string>&) { return true; };
 
   std::vector<std::string> cpfs = r.all ? entry::registerCpfs() : std::vector<std::string>{r.cpf};

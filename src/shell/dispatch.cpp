@@ -97,7 +97,7 @@ const char* titleOf(int command) {
 
 const std::set<int>& unavailableCommands() {
   static const std::set<int> s = {9,  10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 25, 26, 27, 28, 30, 31, 32, 33,
-                                  34, 35, 39, 40, 45, 51, 52, 53, 61, 62, 63, 67, 68, 71, 72, 73, 74, 75, 76};
+                                  34, 35, 39, 40, 53, 61, 62, 63, 67, 68, 71, 72, 73, 74, 75, 76};
   return s;
 }
 
@@ -134,6 +134,9 @@ void MENUSELECT(int command, int a, int b) {
     case 37: removeOneCent(); break;
     case 38: markPhoneAndEmail(a); break;
     case 41: case 42: case 43: case 44: case 46: case 47: case 48: printSelection(command, a); break;
+    case 45: CONFIMP(1); break;
+    case 51: SELECIONA(); break;
+    case 52: reprint(); break;
     case 54: linesPerPage(); break;
     case 64: case 65: case 66: sendingOption(command, a); break;
     case 77: processorBuild(); break;

@@ -51,6 +51,20 @@ int main(int argc, char** argv) {
   exportCmd->add_option("--status", exportRequest.sentStatus, "Estatus das declarações transferidas (1 a 99)")
       ->check(CLI::Range(1, 99));
   common(exportCmd);
+  tx::shell::PrintRequest printReq;
+  auto* print = app.add_subcommand("print", "Imprime declarações no arquivo de impressão, em PDF ou numa impressora");
+  print->add_option("CPF", printReq.cpf, "CPF, 11 dígitos");
+  print->add_flag("--all", printReq.all, "Todas as declarações da pasta, na ordem do cadastro");
+  print->add_option("--what", printReq.what, "O que imprimir (1 IRenda modo Receita, 2 modo próprio, 9 avisos e notas...)")
+      ->required();
+  print->add_option("--set", printReq.set, "Conjunto de páginas (1 Tudo na declaração ... 11)");
+  print->add_option("--pages", printReq.pages, "Páginas, por exemplo 1-4,9");
+  print->add_option("--copies", printReq.copies, "Número de vias (1 a 9)");
+  print->add_option("--lines", printReq.lines, "Linhas por folha (50 a 66)");
+  print->add_option("--txt", printReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
+  print->add_option("--pdf", printReq.pdf, "Grava o PDF (A4)");
+  print->add_option("--printer", printReq.printer, "Fila CUPS para onde enviar");
+  common(print);
   auto* updateCodes =
       app.add_subcommand("update-codes", "Atualiza as tabelas de códigos instaladas com as listas desta versão");
   common(updateCodes);
@@ -66,13 +80,18 @@ int main(int argc, char** argv) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
   }
-  if (*load || *dump || *calc || *codes || *updateCodes || *exportCmd) {
+  if (*print && printReq.all == !printReq.cpf.empty()) {
+    std::cerr << "Informe um CPF ou --all\n";
+    return 1;
+  }
+  if (*load || *dump || *calc || *codes || *updateCodes || *exportCmd || *print) {
     batch.readOnly = *dump || (*calc && !calcSave);
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     if (*exportCmd) return tx::shell::batchExport(exportRequest, std::cout, std::cerr);
     if (*load) return tx::shell::batchLoad(loadFile, std::cout, std::cerr);
     if (*codes) return tx::shell::batchCodes(codesTable, codesFile, std::cout, std::cerr);
     if (*updateCodes) return tx::shell::batchUpdateCodes(std::cout, std::cerr);
+    if (*print) return tx::shell::batchPrint(printReq, std::cout, std::cerr);
     if (*calc) return tx::shell::batchCalc(calcCpf, calcAll, calcSave, std::cout, std::cerr);
     return tx::shell::batchDump(dumpCpf, std::cout, std::cerr);
   }

@@ -367,6 +367,7 @@ int runProgram(const std::optional<std::string>& terminal) {
   s.OPCAO_1 = 1;
   s.NROLINHAS = 60;
   s.NRO_VIAS = 1;
+  CRIA_SEQ();  // the terminal's printer record; NOMEIMP from it
 
   if (ABERTURA(72)) collectAlarms();
   ABERTURA(9);

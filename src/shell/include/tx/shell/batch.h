@@ -2,10 +2,14 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tx/tax/calc.h"
+
+#include "tx/reports/print_job.h"
 #include "tx/tax/calc.h"
 
 namespace tx::shell {
@@ -24,6 +28,15 @@ struct BatchOptions {
 // unfinished. False (with the reason on `err`) when a folder is unusable.
 bool prepareBatch(const BatchOptions& o, std::ostream& err);
 
+// What the computation needs from the program folder: the Selic table (UFIRM) and the dollar
+// rate (DEFINE).
+tax::CalcParams programCalcParams();
+// Country names by code, from the program folder's country table.
+std::map<std::string, std::string> countryNames();
+
+// The print job's settings that come from the program: years, terminal, work folder, today.
+reports::JobSettings programJobSettings();
+
 // tx2022 load FILE: one line per return on `out`; exit status 0, or 1 when any return was bad.
 int batchLoad(const std::string& file, std::ostream& out, std::ostream& err);
 // tx2022 dump CPF: the return as one JSON line; 1 when the CPF is not in the register.
@@ -33,13 +46,25 @@ int batchDump(const std::string& cpf, std::ostream& out, std::ostream& err);
 // balance, the quotas and every summary line; --save stores the totals as a final save does.
 int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, std::ostream& err);
 
+// tx2022 print CPF|--all --what N: the printout of one return or of every return of the register
+// into the print file of the work folder, then into --txt FILE (the print file), --pdf FILE
+// and/or the CUPS queue --printer QUEUE. One JSON line says what was written.
+struct PrintRequest {
+  std::string cpf;
+  bool all = false;
+  int what = 1;        // QUEIMP
+  int set = 1;         // QUEPAG, the page set
+  std::string pages;   // "1-4,9": the pages instead of the set's
+  int copies = 1;
+  int lines = 60;      // NROLINHAS
+  std::string txt, pdf, printer;
+};
+int batchPrint(const PrintRequest& request, std::ostream& out, std::ostream& err);
+
 // tx2022 codes TABLE FILE: replaces the rows of an installed code list of the program folder
 // (the full municipality list with the tax authority's codes, say) by those of a file in the
 // code-list format; nothing changes when the file has a bad line.
 int batchCodes(const std::string& table, const std::string& file, std::ostream& out, std::ostream& err);
-
-// The Selic table and the dollar rate of the program folder, for the recomputation.
-tax::CalcParams calcParams();
 
 // What tx2022 export is told on its command line.
 struct ExportRequest {

@@ -158,6 +158,15 @@ void printSelection(int command, int k);
 void linesPerPage();
 // Stores the print selection in the terminal's CONFIG record.
 void storeSelection();
+// The terminal's printer record (ListaIMP), created with "NAO DOS" and the system's default
+// printer when missing; loads NOMEIMP from it.
+void CRIA_SEQ();
+// 45: the printer choice (mode 1 also rebuilds the menu bar, which shows the printer).
+void CONFIMP(int mode);
+// 51: prints the selection for the chosen contributors and sends the print file.
+void SELECIONA();
+// 52: sends the work folder's last print file again.
+void reprint();
 
 // ---- options --------------------------------------------------------------------------------
 void sendingOption(int command, int a);     // 64, 65, 66

@@ -1,0 +1,277 @@
+// The print commands of the main menu: printer choice (45), print the selection (51), reprint (52).
+#include <algorithm>
+
+#include "config_record.h"
+#include "tx/entry/return_tables.h"
+#include "tx/reports/page_render.h"
+#include "tx/reports/print_files.h"
+#include "tx/reports/print_job.h"
+#include "tx/reports/printers.h"
+#include "tx/screen/browse.h"
+#include "tx/screen/pager.h"
+#include "tx/screen/windows.h"
+#include "tx/shell/batch.h"
+#include "tx/shell/edition.h"
+#include "tx/shell/program.h"
+#include "tx/store/catalogue.h"
+#include "tx/store/text.h"
+
+namespace tx::shell {
+namespace {
+
+constexpr int LISTAIMP = 57;
+
+}  // namespace
+
+void CRIA_SEQ() {
+  ProgramState& s = programState();
+  int previous = workAreas().selected();
+  if (ABERTURA(LISTAIMP)) {
+    Table* t = selectArea(LISTAIMP);
+    if (!t->seek(std::string(s.NUSU)) && ADD_REC(5)) {
+      t->put("NRO_TERM", s.NUSU);
+      t->put("NOMEIMP", std::string(reports::NAO_DOS));
+      t->put("IPADRAO", reports::defaultPrinter());
+      (void)t->unlock();
+    }
+    s.NOMEIMP = trimBlanks(t->str("NOMEIMP"));
+    workAreas().close(LISTAIMP);
+  }
+  if (s.NOMEIMP.empty()) s.NOMEIMP = reports::NAO_DOS;
+  workAreas().select(previous);
+}
+
+namespace {
+
+// The choice written to the terminal's record with the pitch codes.
+void storePrinter(const std::string& name) {
+  ProgramState& s = programState();
+  s.NOMEIMP = name;
+  int previous = workAreas().selected();
+  if (ABERTURA(LISTAIMP)) {
+    Table* t = selectArea(LISTAIMP);
+    if (t->seek(std::string(s.NUSU)) && REC_LOCK(5)) {
+      t->put("NOMEIMP", name);
+      t->put("SEQ0", std::string(1, reports::STRING1));
+      t->put("SEQ1", std::string(1, reports::STRING0));
+      (void)t->unlock();
+    }
+    workAreas().close(LISTAIMP);
+  }
+  workAreas().select(previous);
+}
+
+// ESC_IMP: the CUPS queues, "NAO DOS" and "Sem Impressora"; Esc does not leave the list.
+void ESC_IMP() {
+  ProgramState& s = programState();
+  std::vector<std::string> names = reports::printerQueues();
+  if (names.empty()) screen::AVISOSN("Não há impressora Instalada !!", 0);
+  names.push_back(reports::NAO_DOS);
+  names.push_back(reports::SEM_IMPRESSORA);
+  std::vector<std::vector<Value>> rows;
+  for (const auto& n : names) rows.push_back({Value(n)});
+  screen::VectorSource src(rows);
+  auto at = std::find(names.begin(), names.end(), trimBlanks(s.NOMEIMP));
+  src.pos = at == names.end() ? std::min<long>(2, long(names.size()) - 1) : long(at - names.begin());
+
+  const int top = 3, left = 20, width = 33, bottom = top + std::min<int>(15, int(names.size()) + 3) - 1;
+  screen::Surface& sf = screen::display().surface();
+  auto saved = sf.save(top, left, bottom, left + width - 1);
+  sf.fill(top, left, bottom, left + width - 1, U' ', 0x1F);
+  sf.write(top, left, "   Seleção da impressora", 0x1F);
+  screen::Browse list(src, top + 1, left, bottom, left + width - 1);
+  list.columns.push_back({"", "", 0, width - 2});
+  for (;;) {
+    screen::Event e = list.run();
+    if (e.key == screen::key::Enter) break;
+  }
+  sf.restore(top, left, bottom, left + width - 1, saved);
+  storePrinter(std::get<std::string>(src.value(0)));
+}
+
+// PAREIMP: Esc between contributors asks whether to abandon the job.
+bool abandoned() {
+  for (auto e = screen::display().poll(); e; e = screen::display().poll())
+    if (e->key == screen::key::Esc) return screen::AVISOSN("Abandona a impressão ?", 2) == "S";
+  return false;
+}
+
+// The register's CPFs a job over several returns prints: all, or those marked (IMPRE = "S").
+std::vector<std::string> registerSelection(bool markedOnly) {
+  std::vector<std::string> out;
+  if (!markedOnly) return entry::registerCpfs();
+  entry::ReturnReader reader;
+  for (const auto& c : entry::registerCpfs()) {
+    ReturnData d = reader.read(c);
+    if (d.single(9) && d.single(9)->str("IMPRE") == "S") out.push_back(c);
+  }
+  return out;
+}
+
+// BUSGRUPO(1): a new group of the contributors marked in the register (IMPRE = "S"), written
+// as the program folder's name + ".grp"; false on Esc.
+bool createGroup(std::vector<std::string>& cpfs) {
+  ProgramState& s = programState();
+  for (;;) {
+    Value v = std::string();
+    screen::MensArgs a;
+    a.var = &v;
+    a.width = 20;
+    a.column = "C";
+    screen::MENS(4, "Informe nome do Grupo: ", a);
+    if (screen::vars().ULTTECLA == screen::key::Esc) return false;
+    auto name = reports::groupFileName(std::get<std::string>(v));
+    if (!name) return false;
+    const std::string path = s.ARQDEF + *name;
+    if (reports::readWholeFile(path) && screen::AVISOSN("Grupo já existente! Recriar?", 2) != "S") continue;
+    cpfs = registerSelection(true);
+    if (std::string e = reports::writePrivateFile(path, reports::groupFileText(cpfs)); !e.empty()) {
+      screen::AVISOSN(path + ": " + e, 8);
+      return false;
+    }
+    return true;
+  }
+}
+
+// BUSGRUPO(2): the group's CPFs (the program folder's name + ".grp"); false on Esc.
+bool loadGroup(std::vector<std::string>& cpfs) {
+  ProgramState& s = programState();
+  for (;;) {
+    Value v = std::string();
+    screen::MensArgs a;
+    a.var = &v;
+    a.width = 20;
+    a.column = "C";
+    screen::MENS(4, "Informe nome do Grupo: ", a);
+    if (screen::vars().ULTTECLA == screen::key::Esc) return false;
+    auto name = reports::groupFileName(std::get<std::string>(v));
+    if (!name) return false;
+    auto text = reports::readWholeFile(s.ARQDEF + *name);
+    if (!text) {
+      screen::AVISOSN("Grupo não encontrado!", 8);
+      continue;
+    }
+    cpfs = reports::readGroupText(*text);
+    return true;
+  }
+}
+
+// Shows the print file's pages in the pager.
+void showPages(const std::string& printFile, const std::string& title) {
+  std::vector<std::string> texts;
+  for (const auto& p : reports::paginate(printFile)) texts.push_back(reports::pageText(p));
+  screen::Pager(texts, title).run();
+}
+
+// IMP_TXT: the job file to its destination.
+void send(const std::string& name, bool individual) {
+  ProgramState& s = programState();
+  const std::string path = s.LOCTRAB + reports::JOB_FILE;
+  bool printer = s.NOMEIMP != reports::NAO_DOS && s.NOMEIMP != reports::SEM_IMPRESSORA;
+  if (printer && s.MOSIMP == "S") ESC_IMP();
+  if (printer && s.MOSTEL == "S") {
+    auto bytes = reports::readWholeFile(path);
+    if (bytes) showPages(*bytes, name);
+  }
+  reports::SendOutcome out = reports::sendPrintFile(s.NOMEIMP, s.LOCTRAB, name);
+  if (out.showPager) {
+    auto bytes = reports::readWholeFile(path);
+    if (bytes) showPages(*bytes, name);
+    return;
+  }
+  if (!out.error.empty() && (individual || out.error != "Nada para imprimir!!")) screen::AVISOSN(out.error, 8);
+}
+
+}  // namespace
+
+void CONFIMP(int mode) {
+  CRIA_SEQ();
+  ESC_IMP();
+  if (mode == 1) programState().menuStale = true;
+}
+
+void SELECIONA() {
+  ProgramState& s = programState();
+  CRIA_SEQ();
+  reports::JobSettings js = programJobSettings();
+  js.QUEIMP = s.QUEIMP;
+  js.QUEMOD = s.QUEMOD;
+  js.QUEPAG = s.QUEPAG;
+  js.QUECON = s.QUECON;
+  js.MOSCPF = s.MOSCPF;
+  js.NRO_VIAS = s.NRO_VIAS;
+  js.NROLINHAS = s.NROLINHAS;
+  js.naoDos = s.NOMEIMP == reports::NAO_DOS;
+  js.LOCTRAB = s.LOCTRAB;
+  js.NUSU = s.NUSU;
+  if (s.QUEIMP == 2 && s.QUEPAG < 6)
+    js.IMPTUDO = screen::AVISOSN("Imprime os rendimentos PJ (tela 1) mesmo sem valor?", 2) == "S" ? "S" : "N";
+  if ((s.QUEIMP == 1 || s.QUEIMP == 2) && s.QUEPAG == 7) {
+    js.CSOPAG = screen::AVISOSN(std::vector<std::string>{" Sim - Imprime os Isentos/Trib Exclus. e Pagamentos ",
+                                                         " Não - Imprime só Pagamentos podendo ser selecionado"},
+                                2) == "S" ? "S" : "N";
+  }
+
+  std::vector<std::string> cpfs;
+  switch (s.QUECON) {
+    case 1: {
+      Value v = std::string(s.ULT_CPF);
+      screen::MensArgs a;
+      a.var = &v;
+      a.width = 11;
+      a.picture = "@R 999.999.999-99";
+      a.column = "C";
+      screen::MENS(4, "CPF do contribuinte:", a);
+      if (screen::vars().ULTTECLA == screen::key::Esc) return;
+      std::string cpf = trimBlanks(std::get<std::string>(v));
+      if (cpf.empty()) return;
+      cpfs.push_back(cpf);
+      break;
+    }
+    case 2: cpfs = registerSelection(true); break;
+    case 5: {
+      int b = screen::MSGALERT(std::vector<std::string>{"Grupo de contribuintes"},
+                               {"Sim = Criar um novo grupo ", "Não = Usar um Grupo criado", "Cancela = Sair dessa opção "},
+                               "", "Grupo selec.");
+      if (b == 1 ? !createGroup(cpfs) : b == 2 ? !loadGroup(cpfs) : true) return;
+      break;
+    }
+    default: cpfs = registerSelection(false); break;
+  }
+
+  screen::MENS(0, "Processando.......");
+  reports::PrintJob job(js);
+  tax::CalcParams params = programCalcParams();
+  const auto countries = countryNames();
+  bool stop = false;
+  {
+    entry::ReturnReader reader;
+    for (const auto& cpf : cpfs) {
+      if ((stop = abandoned())) break;
+      ReturnData data = reader.read(cpf);
+      if (!data.single(9)) continue;
+      tax::CalcResult r = tax::calculate(data, params);
+      if (std::string e = job.addContributor({&data, &r, &countries}); !e.empty()) screen::AVISOSN(e, 8);
+    }
+  }
+  screen::MENS(0, "");
+  if (stop) return;
+  if (std::string e = job.writeJobFile(); !e.empty()) {
+    screen::AVISOSN(job.jobFilePath() + ": " + e, 8);
+    return;
+  }
+  const std::string who = s.QUECON == 1 && !cpfs.empty() ? cpfs.front() : std::string("TODOS");
+  send(reports::jobName(s.QUEIMP, CANOATUAL, who), s.QUECON == 1);
+}
+
+void reprint() {
+  ProgramState& s = programState();
+  CRIA_SEQ();
+  if (!reports::readWholeFile(s.LOCTRAB + reports::JOB_FILE)) {
+    screen::AVISOSN("Gere antes o arquivo a ser impresso! ", 8);
+    return;
+  }
+  send(reports::jobName(s.QUEIMP, CANOATUAL, s.ULT_CPF), true);
+}
+
+}  // namespace tx::shell

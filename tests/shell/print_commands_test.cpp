@@ -1,0 +1,99 @@
+// The print commands on the headless screen: printer choice, printing to the pager, reprint.
+#include "return_builder.h"
+#include "shell_fixture.h"
+#include "tx/entry/return_tables.h"
+#include "tx/screen/pager.h"
+
+namespace tx::shell::testing {
+namespace {
+
+using screen::Event;
+namespace key = screen::key;
+
+using PrintCommands = ShellTest;
+
+// PATH without the CUPS client for the life of the object: no printer is installed.
+struct NoPrinters {
+  std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+  NoPrinters() { setenv("PATH", "/nonexistent", 1); }
+  ~NoPrinters() { setenv("PATH", path.c_str(), 1); }
+};
+
+nlohmann::json printerRecord(const std::string& prog) {
+  for (const auto& r : dbfRecords(prog + "ListaIMP.DBF"))
+    if (r.value("NRO_TERM", "") == "07") return r;
+  return nlohmann::json();
+}
+
+TEST_F(PrintCommands, PrinterChoiceOffersTheTwoOtherDestinationsAndEscDoesNotLeave) {
+  openConfig();
+  drv.keys({Event(key::Enter), Event(key::Esc), Event(key::Down), Event(key::Enter)});
+  {
+    NoPrinters none;
+    MENUSELECT(45, 1);
+  }
+  EXPECT_TRUE(drv.script.empty());
+  EXPECT_TRUE(everShown("Não há impressora Instalada !!"));
+  EXPECT_GE(shotsShowing("Seleção da impressora"), 2);  // still there after Esc
+  EXPECT_EQ(programState().NOMEIMP, "Sem Impressora");
+  nlohmann::json r = printerRecord(prog);
+  EXPECT_EQ(r.value("NOMEIMP", ""), "Sem Impressora");
+  EXPECT_EQ(r.value("SEQ0", ""), "\x0F");
+  EXPECT_EQ(r.value("SEQ1", ""), "\x12");
+}
+
+TEST_F(PrintCommands, ReprintWithoutAPrintFileSaysSo) {
+  openConfig();
+  drv.keys({Event(key::Enter)});
+  MENUSELECT(52);
+  EXPECT_TRUE(everShown("Gere antes o arquivo a ser impresso!"));
+}
+
+TEST_F(PrintCommands, WithoutAPrinterTheReturnIsShownInThePager) {
+  openConfig();
+  std::string why;
+  ASSERT_TRUE(installCodeLists(prog, nullptr, &why)) << why;  // as start-up leaves them
+  tax::test::ReturnBuilder b("12345678909");
+  b.withRegister({{"NOMECONTR", std::string("ANA PAGER")}});
+  b.company("50000.00", "5000.00");
+  ASSERT_TRUE(entry::writeReturns({b.data}).front().error.empty());
+  drv.keys({Event(key::Enter), Event(key::Down), Event(key::Enter)});
+  {
+    NoPrinters none;
+    MENUSELECT(45, 1);
+  }
+  ProgramState& s = programState();
+  s.QUEIMP = 1;
+  s.QUEPAG = 10;  // the summary
+  s.QUECON = 1;
+  drv.shots.clear();
+  drv.type("12345678909").keys({Event(key::Enter), Event(key::PgDn), Event(key::Esc)});
+  MENUSELECT(51);
+  EXPECT_TRUE(drv.script.empty());
+  EXPECT_TRUE(everShown("Nome: ANA PAGER"));
+  EXPECT_TRUE(everShown("IMPOSTO A RESTITUIR"));
+  EXPECT_TRUE(everShown("Página 1/1"));
+  EXPECT_TRUE(fs::exists(prog + "NAO-DOS.TXT"));
+}
+
+TEST_F(PrintCommands, PagerMovesByPagesColumnsAndFindsText) {
+  std::string first, second;
+  for (int i = 0; i < 60; ++i) first += "linha " + std::to_string(i) + "\n";
+  second = std::string(100, ' ') + "COLUNA LONGE\nfim";
+  screen::Pager p({first, second}, "Teste");
+  EXPECT_EQ(p.page(), 1);
+  ASSERT_TRUE(p.find("COLUNA LONGE", 0));
+  EXPECT_EQ(p.page(), 2);
+  EXPECT_EQ(p.top(), 61);  // 60 lines and the rule between the pages
+  EXPECT_EQ(p.left(), 90);
+  EXPECT_FALSE(p.find("não existe", 0));
+  drv.keys({Event(key::PgDn), Event(key::Right), Event(key::Esc)});
+  screen::Pager q({first, second});
+  q.run();
+  EXPECT_EQ(q.top(), 24);
+  EXPECT_EQ(q.left(), 10);
+  EXPECT_TRUE(shows(drv.shots[1], "Página 1/2"));
+}
+
+}  // namespace
+}  // namespace tx::shell::testing
