@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "tx/entry/document_numbers.h"
 #include "tx/entry/return_tables.h"
 #include "tx/exchange/return_json.h"
 #include "tx/shell/edition.h"
@@ -252,6 +253,22 @@ int batchCodes(const std::string& table, const std::string& file, std::ostream& 
     return 1;
   }
   out << layout->name << ": " << rows.rows.size() << " registros\n";
+  return 0;
+}
+
+int batchCheckDoc(const std::string& kind, const std::string& value, std::ostream& out, std::ostream& err) {
+  entry::KindCheck k = entry::checkDocument(kind, value);
+  if (!k.known) {
+    err << "Tipo de documento desconhecido: " << kind << " (cpf, caepf, cnpj, cpfcnpj, nit, nirf, renavam, recibo)\n";
+    return 2;
+  }
+  if (!k.check.ok) {
+    // A refusal without words (an empty number) still says why.
+    if (k.check.message.empty()) err << "Número não informado\n";
+    for (const auto& line : k.check.message) err << line << "\n";
+    return 1;
+  }
+  out << trimRight(k.stored) << "\n";
   return 0;
 }
 

@@ -32,4 +32,9 @@ int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, st
 // code-list format; nothing changes when the file has a bad line.
 int batchCodes(const std::string& table, const std::string& file, std::ostream& out, std::ostream& err);
 
+// tx2022 check-doc KIND VALUE: the document number's check digits. Prints the number in its
+// stored form and gives 0 when it is right; prints the system's message and gives 1 when not;
+// 2 for an unknown KIND. Needs no folder.
+int batchCheckDoc(const std::string& kind, const std::string& value, std::ostream& out, std::ostream& err);
+
 }  // namespace tx::shell
