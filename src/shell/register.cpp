@@ -8,6 +8,7 @@
 #include "tx/entry/blank_return.h"
 #include "tx/entry/document_numbers.h"
 #include "tx/entry/return_tables.h"
+#include "tx/screen/colors.h"
 #include "tx/screen/get.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/edition.h"

@@ -4,6 +4,7 @@
 
 #include "register.h"
 #include "tx/screen/browse.h"
+#include "tx/screen/colors.h"
 #include "tx/screen/get.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/program.h"

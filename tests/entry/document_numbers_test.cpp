@@ -78,7 +78,9 @@ TEST(DocumentNumbers, CnpjNitNirfRenavamAndReceipt) {
     SCOPED_TRACE(i);
     EXPECT_EQ(cases[i].r.ok, cases[i].ok);
     EXPECT_EQ(cases[i].r.message, cases[i].message);
-    if (!cases[i].value.empty()) EXPECT_EQ(cases[i].r.value, cases[i].value);
+    if (!cases[i].value.empty()) {
+      EXPECT_EQ(cases[i].r.value, cases[i].value);
+    }
   }
 }
 
@@ -156,8 +158,11 @@ TEST(DocumentNumbers, BatchKindsGiveTheStoredForm) {
     KindCheck k = checkDocument(c.kind, c.value);
     EXPECT_TRUE(k.known);
     EXPECT_EQ(k.check.ok, c.ok);
-    if (c.ok) EXPECT_EQ(k.stored, c.stored);
-    else EXPECT_FALSE(k.check.message.empty());
+    if (c.ok) {
+      EXPECT_EQ(k.stored, c.stored);
+    } else {
+      EXPECT_FALSE(k.check.message.empty());
+    }
   }
   EXPECT_FALSE(checkDocument("rg", "123").known);
 }
