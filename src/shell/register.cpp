@@ -21,6 +21,7 @@ namespace {
 
 namespace key = screen::key;
 
+constexpr int kLegendWindow = 9;
 const char* kLegend = "F1=Nome F2=CPF F3=Stat F4=Rec F5=Corr F6=Det F7=Pasta F8=ZEB F11=Pen";
 
 std::string registerFileName() { return "IMP09" + std::string(CANOATUAL) + ".DBF"; }
@@ -110,8 +111,8 @@ void stampEnd(const std::string& cpf) {
   reg->setOrder(1);
   if (!reg->seek(cpf) || !REC_LOCK(5)) return;
   long secs = clock().secondsOfDay();
-  char now[16];
-  std::snprintf(now, sizeof now, "%02ld:%02ld:%02ld", secs / 3600, secs / 60 % 60, secs % 60);
+  char now[32];
+  std::snprintf(now, sizeof now, "%02ld:%02ld:%02ld", secs / 3600 % 24, secs / 60 % 60, secs % 60);
   reg->put("DATAFIM", clock().today());
   reg->put("HORAFIM", std::string(now));
   reg->put("ORDEM", Decimal(0));
@@ -245,8 +246,13 @@ std::optional<std::string> GET_CODIGO(int command) {
     gets[0].col = 9;
     gets[0].var = &cpfVar;
     gets[0].picture = "@R 999.999.999-99";
-    gets[0].valid = [](Value& v) {
-      entry::DocCheck c = entry::VAL_CPF(std::get<std::string>(v), true, entry::CpfMode::ClearsName);
+    // An empty CPF clears the name (the name is typed next); an incomplete one is told, not
+    // refused in silence.
+    gets[0].valid = [&](Value& v) {
+      const std::string& typed = std::get<std::string>(v);
+      entry::DocCheck c = trimBlanks(typed).empty() ? entry::VAL_CPF(typed, true, entry::CpfMode::ClearsName)
+                                                    : entry::VAL_CPF(typed, true);
+      if (c.clearName) nameVar = std::string(53, ' ');
       if (!c.message.empty()) screen::AVISOSN(c.message, 8);
       return c.ok;
     };
@@ -333,9 +339,11 @@ void DECLARA(int command) {
   std::string title = command == 11 ? "Declaração" : "Escolha o contribuinte";
   screen::LDialog* d = screen::LDLGSHOW(2, 1, 4, 78, title);
   if (!d) return;
+  // The key legend stays open in its own window (window 10 is the one every message reuses).
   screen::MensArgs legend;
   legend.row = 20;
   legend.column = "2";
+  legend.window = kLegendWindow;
   if (command == 11) screen::MENS(3, kLegend, legend);
   std::string last;
   for (;;) {
@@ -347,7 +355,7 @@ void DECLARA(int command) {
     if (commandWork(command, *cpf)) break;
     FECHA_PROV();
   }
-  if (command == 11) screen::FECHAJAN(10);
+  if (command == 11) screen::FECHAJAN(kLegendWindow);
   d->close();
   stampEnd(last);
 }

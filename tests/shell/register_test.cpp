@@ -174,6 +174,35 @@ TEST_F(Register, DetailsKeepCredentialsMaskedUnlessOneIsAsked) {
   EXPECT_FALSE(shows(*details[2], "Senha@Forte9"));
 }
 
+TEST_F(Register, WorkCopyLeftByThisTerminalIsOfferedForRecovery) {
+  addReturns(data, {{"11144477735", "ANA LIMA", {{"NUSUAT", std::string("07")}}}});
+  // F4 without a work copy: nothing to recover.
+  drv.keys({Event(key::F(4)), Event(key::Enter), Event(key::Esc)});
+  MENUSELECT(11);
+  EXPECT_TRUE(drv.script.empty());
+  EXPECT_TRUE(everShown("Impossível recuperar o último CPF."));
+  // The work copy of this terminal holds the CPF: the question, then F4 takes it at once.
+  auto copy = workCopyEntry(9);
+  ASSERT_TRUE(copy);
+  ASSERT_TRUE(Table::create(copy->path(), *layoutFor(9)));
+  {
+    Status st;
+    auto t = Table::open(copy->path(), OpenMode::Exclusive, &st);
+    ASSERT_TRUE(t) << st.message;
+    ASSERT_TRUE(t->tryAppend());
+    t->put("CPF", std::string("11144477735"));
+    t->unlock();
+  }
+  drv.shots.clear();
+  drv.type("11144477735").keys({Event(key::Enter), Event('N'), Event(key::Enter)});
+  drv.keys({Event(key::F(4)), Event(key::Enter), Event(key::Esc)});
+  MENUSELECT(11);
+  EXPECT_TRUE(drv.script.empty());
+  EXPECT_TRUE(everShown("A declaração desse contribuinte não terminou corretamente."));
+  EXPECT_EQ(shotsShowing("(opção 11 do menu)") >= 2, true);
+  EXPECT_FALSE(everShown("Impossível recuperar o último CPF."));
+}
+
 // The Selic table of the program folder replaced by the given months.
 void setSelic(const std::vector<std::pair<std::string, std::string>>& months) {
   ASSERT_TRUE(ABERTURA(51, true));
