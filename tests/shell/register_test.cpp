@@ -205,9 +205,11 @@ TEST_F(Register, WorkCopyLeftByThisTerminalIsOfferedForRecovery) {
 
 // The Selic table of the program folder replaced by the given months.
 void setSelic(const std::vector<std::pair<std::string, std::string>>& months) {
-  ASSERT_TRUE(ABERTURA(51, true));
+  ASSERT_TRUE(ABERTURA(51));  // a shared table: the whole table is locked for the change
+  ASSERT_TRUE(FIL_LOCK(5));
   Table* t = selectArea(51);
-  ASSERT_TRUE(t->zap());
+  Status zapped = t->zap();
+  ASSERT_TRUE(zapped) << zapped.message;
   for (const auto& [ym, rate] : months) {
     ASSERT_TRUE(t->tryAppend());
     t->put("ANOMES", ym);
