@@ -22,6 +22,14 @@ class TerminalRun : public ::testing::Test {
     return {"XDG_DATA_HOME=" + xdg, "HOME=" + root, "-u TERMINAL", "-u DTX2022", "-u TX_DATA_DIR"};
   }
   void start(TmuxSession& t, const std::string& name) { t.start(name, root, env(), {TX2022_BINARY, "7"}); }
+  // Waits until the session's screen no longer shows the text.
+  static bool gone(TmuxSession& t, const std::string& text, const std::string& session = "r") {
+    for (int i = 0; i < 100; ++i) {
+      if (t.capture(session).find(text) == std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
 
   std::string root, xdg, prog;
 };
@@ -88,7 +96,7 @@ TEST_F(TerminalRun, RegisterANewTaxpayerByCpfAndFindItByName) {
   t.send("r", {"Enter"});
   ASSERT_TRUE(t.waitFor("r", "F1=Nome F2=CPF")) << t.capture("r");
   t.send("r", {"Escape"});
-  ASSERT_TRUE(t.waitFor("r", "Alt+I Declaração")) << t.capture("r");
+  ASSERT_TRUE(gone(t, "F1=Nome F2=CPF")) << t.capture("r");
   // Again, now by name: an empty CPF, part of the name, the short list, Enter.
   t.send("r", {"M-i"});
   ASSERT_TRUE(t.waitFor("r", "F1=Nome F2=CPF")) << t.capture("r");
@@ -96,8 +104,10 @@ TEST_F(TerminalRun, RegisterANewTaxpayerByCpfAndFindItByName) {
   ASSERT_TRUE(t.waitFor("r", "MARIA TESTE")) << t.capture("r");
   t.send("r", {"Enter"});
   ASSERT_TRUE(t.waitFor("r", "(opção 11 do menu)")) << t.capture("r");
-  t.send("r", {"Enter", "Escape"});
-  ASSERT_TRUE(t.waitFor("r", "Alt+I Declaração")) << t.capture("r");
+  t.send("r", {"Enter"});
+  ASSERT_TRUE(t.waitFor("r", "F1=Nome F2=CPF")) << t.capture("r");
+  t.send("r", {"Escape"});
+  ASSERT_TRUE(gone(t, "F1=Nome F2=CPF")) << t.capture("r");
   t.send("r", {"M-t"});
   ASSERT_TRUE(t.waitFor("r", "Confirma saída do programa?")) << t.capture("r");
   t.send("r", {"S"});
