@@ -194,7 +194,8 @@ bool BUSCA_OUTRO(std::string& value, int order, int mode, std::string* name) {
     Table* reg = registerTable();
     reg->setOrder(order);
     bool found = reg->seek(Value(wanted), order == 2);
-    if (found && order == 2 && reg->eof()) found = false;
+    // A name is taken in another folder only where one starts with what was typed.
+    if (found && order == 2) found = !reg->eof() && reg->str("NOMECONTR").starts_with(wanted);
     if (!found) continue;
     std::string cpf = trimRight(reg->str("CPF"));
     std::string nome = trimRight(reg->str("NOMECONTR"));

@@ -162,6 +162,22 @@ void BNOME2(std::string& name, std::string& cpf) {
   t->setOrder(2);
   bool exact = !wanted.empty() && t->seek(Value(wanted), true) && !t->eof() &&
                trimRight(t->str("NOMECONTR")) == wanted;
+  // Nothing here starts with the name: the terminal's other folders are searched.
+  bool here = !t->eof() && t->str("NOMECONTR").starts_with(wanted);
+  if (!exact && !here && !wanted.empty()) {
+    std::string found = wanted, foundName;
+    if (BUSCA_OUTRO(found, 2, 1, &foundName)) {
+      t = registerTable();
+      t->setOrder(1);
+      cpf = trimRight(t->str("CPF"));
+      name = foundName;
+      return;
+    }
+    t = registerTable();
+    if (!t) return;
+    t->setOrder(2);
+    t->seek(Value(wanted), true);
+  }
   if (t->eof()) t->goBottom();
   bool chosen = exact || registerList(2, true);
   if (!t->eof() && (chosen || exact)) {

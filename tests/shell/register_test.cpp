@@ -150,6 +150,16 @@ TEST_F(Register, NameSearchTakesTheNearestName) {
   EXPECT_EQ(programState().ULT_CPF, "52998224725");
 }
 
+TEST_F(Register, NameOnlyInAnotherFolderMakesThatFolderCurrent) {
+  addReturns(data, {{"11144477735", "ANA LIMA", {}}});
+  addReturns(other, {{"52998224725", "MARCOS PAIVA", {}}});
+  drv.keys({Event(key::Enter)}).type("MARC").keys({Event(key::Enter), Event(key::Enter), Event(key::Esc)});
+  MENUSELECT(12);
+  EXPECT_TRUE(drv.script.empty());
+  EXPECT_EQ(programState().ULT_CPF, "52998224725");
+  EXPECT_EQ(programState().LOCARQ, other);
+}
+
 TEST_F(Register, DetailsKeepCredentialsMaskedUnlessOneIsAsked) {
   std::string why;
   auto k = CredentialKey::open(prog, true, &why);
