@@ -29,6 +29,10 @@ class RegisterSource : public screen::TableSource {
     const std::string& f = fields_[size_t(column)];
     if (f == "STATUS") return VE_STAT(int(t_.num("ESTATUS").toInt()), 3);
     if (f == "NOME24") return trimRight(t_.str("NOMECONTR")).substr(0, 24);
+    if (f == "RECIBO") {  // blank while the return has no receipt (no lone separator)
+      std::string r = trimRight(t_.str("RECIBOATU"));
+      return r.empty() ? std::string() : screen::TRANSFORM(Value(r), "@R 9999999999-99");
+    }
     return t_.get(f);
   }
   bool seek(std::string_view prefix) override {
@@ -54,7 +58,7 @@ struct Column {
 constexpr Column kFull[] = {
     {"Nome do Contribuinte", "NOME24", ""}, {"CPF", "CPF", "@R 999.999.999-99"},
     {"Estatus", "STATUS", ""},              {"St", "ESTATUS", "@Z99"},
-    {"Nro. Recibo", "RECIBOATU", "@R 9999999999-99"}, {"ZEB", "TEMRURAL", "@!"},
+    {"Nro. Recibo", "RECIBO", ""}, {"ZEB", "TEMRURAL", "@!"},
     {"Sim", "USAPADRAO", "@!"},             {"Impo/Rest.", "IMPPGRE", "@Ez 99,999,999.99"},
     {"Ret", "NRETIF", "@z 999"},            {"Qt", "NRQUOTA", "@Z9"},
     {"Quota IR", "DFQUOTA", "@Ez 9999,999.99"}, {"Qt", "NRCLEAO", "@Z99"},
@@ -199,7 +203,7 @@ void MOS_DETAL() {
     return clear ? *clear : why;
   };
   int shown = 0;  // 0 none, 1 the password, 2 the access code
-  screen::LDialog* d = screen::LDLGSHOW(6, 0, 18, 78, "Detalhes");
+  screen::LDialog* d = screen::LDLGSHOW(6, 1, 18, 78, "Detalhes");
   if (!d) return;
   uint8_t attr = screen::attrOf(d->colour);
   auto& s = screen::display().surface();
@@ -207,17 +211,17 @@ void MOS_DETAL() {
   Date today = clock().today();
   int age = birth.empty() ? 0 : birth.ageOn(today);
   for (;;) {
-    s.fill(6, 0, 18, 78, U' ', attr);
+    s.fill(6, 1, 18, 78, U' ', attr);
     std::string senha = shown == 1 ? reveal(kAccessPassword) : entry::masked(trimRight(t->str("SENACESSO")));
     std::string codigo = shown == 2 ? reveal(kAccessCode) : entry::masked(trimRight(t->str("CODACESSO")));
     auto f = [&](const char* n) { return trimRight(t->str(n)); };
-    auto p = [&](const char* n, const char* pic) { return screen::TRANSFORM(t->get(n), pic); };
+    auto p = [&](const char* n, const char* pic) { return f(n).empty() ? std::string() : screen::TRANSFORM(t->get(n), pic); };
     std::vector<std::string> lines = {
         "CPF " + p("CPF", "@R 999.999.999-99") + "  Senha " + senha + "  Código de acesso " + codigo + "  ZEB " + f("TEMRURAL") +
             "  Idade " + std::to_string(age),
         "Nome " + f("NOMECONTR") + "  Nasc. " + dateText(birth),
-        "Título " + p("TITULO", "@r 99999999999-99") + "  CPF cônjuge " + p("CPFCONJU", "@R 999.999.999-99") + "  Brasil " +
-            f("EBRASIL") + "  Exterior " + f("EXTERIOR") + "  Retificadora " + f("RETIFICA"),
+        "Título " + p("TITULO", "@r 99999999999-99") + "  CPF cônjuge " + p("CPFCONJU", "@R 999.999.999-99"),
+        "Reside no Brasil " + f("EBRASIL") + "  Exterior " + f("EXTERIOR") + "  Retificadora " + f("RETIFICA"),
         "Recibos: anterior " + f("RECIBOANT") + "  deste ano " + f("RECIBOATU") + "  último " + f("NRORECIBO"),
         "Banco " + f("BANCO") + "  Agência " + p("AGENCIA", "@r !!!!!-!") + "  Conta " + p("CONTACO", "@r !!!!!!!!!!!!!-!!"),
         f("TIPOEND") + " " + f("ENDERECO") + "  Novo end. " + f("NOVOEND"),
@@ -226,10 +230,9 @@ void MOS_DETAL() {
         "País " + f("CODPAIS") + "  Embaixada " + f("CODEMB") + "  Telefone (" + f("DDDTEL") + ") " + f("TELEFO") + "  Fax (" +
             f("DDDFAX") + ") " + f("NROFAX"),
         "E-mail " + f("EMAIL"),
-        "",
         "S=mostra a senha  C=mostra o código de acesso  outra tecla fecha",
     };
-    for (size_t i = 0; i < lines.size(); ++i) s.write(6 + int(i), 1, lines[i], attr);
+    for (size_t i = 0; i < lines.size(); ++i) s.write(6 + int(i), 2, lines[i], attr);
     screen::Event e = screen::display().rawKey();
     int k = e.key >= 'a' && e.key <= 'z' ? e.key - 32 : e.key;
     if (k == 'S') shown = 1;
