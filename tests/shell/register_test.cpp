@@ -33,6 +33,7 @@ class Register : public ShellTest {
   struct Taxpayer {
     std::string cpf, name;
     std::vector<std::pair<const char*, Value>> fields;
+    std::vector<std::pair<int, std::string>> notes = {};  // pending notes (IMP11): code, text
   };
   // Writes returns into `folder` through the one writer of return tables.
   void addReturns(const std::string& folder, const std::vector<Taxpayer>& people) {
@@ -43,6 +44,11 @@ class Register : public ShellTest {
       for (int n : {9, 1}) entry::applyBlankReturn(d.add(n), clock());
       d.single(9)->set("NOMECONTR", p.name);
       for (const auto& [f, v] : p.fields) ASSERT_TRUE(d.single(9)->set(f, v)) << f;
+      for (const auto& [code, text] : p.notes) {
+        Record& n = d.add(11);
+        n.set("CODERR", Decimal(code));
+        n.set("OBSERV", text);
+      }
       all.push_back(d);
     }
     std::string here = storeContext().LOCARQ;
@@ -135,6 +141,13 @@ TEST_F(Register, ListFooterCountsAndTypeAhead) {
   EXPECT_TRUE(everShown("   4 Decla. 2 Entregues  75.00% Simples  25.00% Compl  2 1 3 simp. 1 comp."));
   EXPECT_TRUE(everShown("Nome do Contribuinte"));
   EXPECT_EQ(programState().ULT_CPF, "52998224725");
+  // F8: only the returns with rural activity.
+  drv.shots.clear();
+  drv.keys({Event(key::F(8)), Event(key::Esc), Event(key::Esc)});
+  MENUSELECT(12);
+  EXPECT_TRUE(everShown("   1 Decla. 0 Entregues 100.00% Simples   0.00% Compl  0 1 1 simp. 0 comp."));
+  EXPECT_TRUE(everShown("ZULEICA REIS"));
+  EXPECT_FALSE(everShown("MARCOS PAIVA"));
   // "1" jumps in CPF order (10000000108 is the lowest CPF).
   drv.keys({Event(key::F(1)), Event('1'), Event(key::Enter), Event(key::Enter), Event(key::Enter), Event(key::Esc)});
   MENUSELECT(12);
@@ -274,11 +287,31 @@ TEST_F(Register, StaleSelicOnlyWarns) {
 }
 
 TEST_F(Register, PendenciesOfTheCurrentTaxpayer) {
-  addReturns(data, {{"11144477735", "ANA LIMA", {}}});
+  addReturns(data, {{"11144477735", "ANA LIMA", {}},
+                    {"52998224725", "MARCOS PAIVA", {}, {{7, "Falta o endereço"}, {3, "Falta a data de nascimento"}}}});
   drv.type("11144477735").keys({Event(key::F(11)), Event(key::Enter), Event(key::Esc)});
   MENUSELECT(11);
   EXPECT_TRUE(drv.script.empty());
   EXPECT_TRUE(everShown("Não existem pendências nesse CPF"));
+  // The notes of the typed taxpayer, by code.
+  drv.shots.clear();
+  drv.type("52998224725").keys({Event(key::F(11)), Event(key::Esc), Event(key::Esc)});
+  MENUSELECT(11);
+  EXPECT_TRUE(drv.script.empty());
+  const screen::Surface* list = nullptr;
+  for (const auto& shot : drv.shots)
+    if (shows(shot, "Pendências")) list = &shot;
+  ASSERT_NE(list, nullptr);
+  auto rowOf = [&](const std::string& text) {
+    for (int r = 0; r < screen::kRows; ++r)
+      if (list->rowText(r).find(text) != std::string::npos) return r;
+    return -1;
+  };
+  int third = rowOf("Falta a data de nascimento"), seventh = rowOf("Falta o endereço");
+  ASSERT_GE(third, 0);
+  EXPECT_GT(seventh, third);  // code 3 before code 7
+  EXPECT_NE(list->rowText(third).find(" 3 "), std::string::npos);
+  EXPECT_FALSE(everShown("Não existem pendências nesse CPF"));
 }
 
 TEST_F(Register, StatusCommands) {
