@@ -85,6 +85,10 @@ AlertLayout alertLayout(const std::vector<std::string>& lines, const std::vector
   for (const auto& l : lines) longest = std::max(longest, int(len(l)));
   int nvis = std::min(int(lines.size()), 16);
   int inner = std::min(std::max({rowW, longest, int(len(title))}) + 3, kCols - 4);
+  // The buttons stand one blank apart; where they decide the width, one more column when needed
+  // puts them exactly in the middle.
+  int shownW = rowW + std::max(int(buttons.size()) - 1, 0);
+  if (rowW >= std::max(longest, int(len(title))) && (inner - shownW) % 2 != 0 && inner < kCols - 4) ++inner;
   int height = nvis + 4;
   int width = inner + 2;
   a.top = (kRows - height) / 2;
@@ -93,7 +97,7 @@ AlertLayout alertLayout(const std::vector<std::string>& lines, const std::vector
   a.right = a.left + inner + 1;
   a.textRows = nvis;
   int row = a.bottom - 1;
-  int start = std::max(a.left + (width - rowW) / 2, a.left + 1);
+  int start = std::max(a.left + 1 + (inner - shownW) / 2, a.left + 1);
   int col = start;
   for (const auto& c : a.captions) {
     int w = int(len(c)) + 2;

@@ -63,6 +63,7 @@ std::string MENS(int type, std::string_view textIn, const MensArgs& a) {
     if (text[i] != '\r' && text[i] != '\n') flat += text[i];
     else if (text[i] == '\n') flat += ' ';
   if (flat.empty()) flat = std::string(100, ' ');
+  if (kind == 4 && flat.back() != ' ') flat += ' ';  // the input field never touches the text
   int lines = std::max(a.lines, 1);
   int vw = (kind == 4 && a.var) ? varWidth(*a.var, a.width) : 0;
   int tlen = int(len(flat));
@@ -141,7 +142,9 @@ std::string MENS(int type, std::string_view textIn, const MensArgs& a) {
       auto valid = a.valid;
       g.valid = [valid](Value& v) { return valid(v); };
     }
-    if (READ(gets) == ReadExit::Escaped) blankOf(*a.var);
+    bool esc = READ(gets) == ReadExit::Escaped;
+    if (esc) blankOf(*a.var);
+    if (a.escaped) *a.escaped = esc;
     result = valueText(*a.var);
   }
   scr.surface().restore(top, left, bottom, right, saved);

@@ -175,6 +175,11 @@ void LMenu::open(int top) {
   Surface::Bars bars(s);
   Cursor savedCursor = scr.cursor();
   scr.cursor().visible = false;
+  struct OpenFlag {
+    Surface& s;
+    explicit OpenFlag(Surface& sf) : s(sf) { s.setMenuOpen(true); }
+    ~OpenFlag() { s.setMenuOpen(false); }
+  } openFlag(s);
   draw();
   int n = int(root_.items.size());
   int bar = top < 0 ? 0 : top;
@@ -187,7 +192,10 @@ void LMenu::open(int top) {
   auto closeAll = [&]() {
     while (!drops.empty()) closeDrop();
   };
-  auto openDrop = [&](LMenuItem* m, int row, int col) {
+  // A drop-down under the bar, or a sub-menu beside the chosen item of the drop-down `parent`:
+  // on its right when it fits, else on its left, else over the parent's other rows with the
+  // chosen item left in sight.
+  auto openDrop = [&](LMenuItem* m, int row, int col, const Drop* parent = nullptr) {
     Drop d;
     d.menu = m;
     int w = 0, h = 0;
@@ -196,9 +204,21 @@ void LMenu::open(int top) {
       h += it->separator ? 2 : 1;
     }
     w += 4;
-    if (col + w > kCols) col = std::max(0, kCols - w);
-    if (row + h + 1 > kRows - 1) row = std::max(0, kRows - 2 - h);
-    d.top = row; d.left = col; d.bottom = row + h + 1; d.right = col + w - 1;
+    const int height = h + 2;
+    if (row + height > kRows) row = std::max(0, kRows - height);
+    if (col + w > kCols) {
+      if (parent && parent->left - w >= 0) {
+        col = parent->left - w;
+      } else {
+        col = std::max(0, kCols - w);
+        if (parent && col <= parent->right) {
+          int itemRow = parent->rows[size_t(parent->sel)];
+          if (itemRow + 1 + height <= kRows) row = itemRow + 1;
+          else if (itemRow - height >= 0) row = itemRow - height;
+        }
+      }
+    }
+    d.top = row; d.left = col; d.bottom = row + height - 1; d.right = col + w - 1;
     d.saved = s.save(d.top, d.left, d.bottom, d.right);
     d.sel = m->items.empty() ? 0 : firstEnabled(*m, 0, 1);
     drops.push_back(std::move(d));
@@ -278,7 +298,9 @@ void LMenu::open(int top) {
       LMenuItem* it = m.items[size_t(i)].get();
       if (!it->enabled) return;
       if (it->isSub) {
-        openDrop(it, d.rows[size_t(i)], d.right + 1);
+        d.sel = i;
+        Drop parent = d;  // openDrop may move the vector's elements
+        openDrop(it, parent.rows[size_t(i)], parent.right + 1, &parent);
         return;
       }
       chosen = it;
@@ -308,7 +330,10 @@ void LMenu::open(int top) {
             hit = true;
             LMenuItem* it = drops.back().menu->items[i].get();
             if (!it->enabled) break;
-            if (it->isSub) openDrop(it, drops.back().rows[i], drops.back().right + 1);
+            if (it->isSub) {
+              Drop parent = drops.back();
+              openDrop(it, parent.rows[i], parent.right + 1, &parent);
+            }
             else { chosen = it; done = true; }
             break;
           }
@@ -328,8 +353,18 @@ void LMenu::open(int top) {
         continue;
       }
       if (!l && k > 32 && k < key::Special) l = upper(char32_t(k));
+      // A letter of one item chooses it; a letter that items share moves to the next of them
+      // and Enter chooses.
+      std::vector<int> same;
       for (int i = 0; l && i < cnt; ++i)
-        if (hotLetter(m.items[size_t(i)]->prompt) == l) { d.sel = i; choose(i); break; }
+        if (hotLetter(m.items[size_t(i)]->prompt) == l && m.items[size_t(i)]->enabled) same.push_back(i);
+      if (same.size() == 1) {
+        d.sel = same[0];
+        choose(same[0]);
+      } else if (!same.empty()) {
+        auto next = std::upper_bound(same.begin(), same.end(), d.sel);
+        d.sel = next == same.end() ? same[0] : *next;
+      }
     }
   }
   closeAll();

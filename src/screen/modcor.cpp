@@ -24,7 +24,7 @@ ItemRef itemRef(ColorSettings& c, int item) {
 }
 
 constexpr int kPalTop = 4, kPalLeft = 2, kPalBottom = 14, kPalRight = 19;
-constexpr int kSamTop = 15, kSamBottom = 22;
+constexpr int kSamTop = 15, kSamBottom = 21;  // inside the dialog's frame (rows 4-21)
 
 void drawPalette(Surface& s, const ColorSettings& c) {
   uint8_t frame = uint8_t(c.COR_TEL2);

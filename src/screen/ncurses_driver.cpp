@@ -1,13 +1,19 @@
 // The real terminal: ncursesw output of changed cells, 16 colours, keys, mouse, paste and resize.
 #include <ncursesw/curses.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <langinfo.h>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tx/screen/colors.h"
 #include "tx/screen/picture.h"
@@ -21,6 +27,24 @@ namespace {
 const short kCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                           COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+volatile std::sig_atomic_t hangUpSignal = 0;
+extern "C" void onHangUpSignal(int) { hangUpSignal = 1; }
+
+// Whether the terminal ncurses set up can show the screen: it must place the cursor ("dumb" and
+// printing terminals cannot).
+bool placesCursor() {
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  return cup && cup != reinterpret_cast<const char*>(-1);
+}
+
+// The terminal is gone: a hang-up signal came, or its input reports hang-up, an error or its end.
+bool terminalGone() {
+  if (hangUpSignal) return true;
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  if (poll(&p, 1, 0) < 0) return errno != EINTR;
+  return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 class NcursesDriver : public Driver {
  public:
   bool start() {
@@ -31,16 +55,33 @@ class NcursesDriver : public Driver {
     std::setlocale(LC_ALL, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ && !placesCursor()) {
+      endwin();
+      delscreen(screen_);
+      screen_ = nullptr;
+    }
     if (!screen_) {
       std::fprintf(stderr, "tx2022: o terminal \"%s\" não é conhecido.\n", getenv("TERM") ? getenv("TERM") : "");
       return false;
+    }
+    // A hang-up ends the program through the reads below; where the signal is ignored (nohup),
+    // the dead terminal's input says the same.
+    struct sigaction old {};
+    sigaction(SIGHUP, nullptr, &old);
+    if (old.sa_handler != SIG_IGN) {
+      struct sigaction sa {};
+      sa.sa_handler = onHangUpSignal;
+      sigemptyset(&sa.sa_mask);
+      sigaction(SIGHUP, &sa, nullptr);
     }
     raw();
     noecho();
     nonl();
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
-    set_escdelay(30);
+    // Escape sequences are taken only from bytes already there: a lone Esc is Esc at once, and
+    // Alt+letter is Esc and the letter sent together.
+    set_escdelay(0);
     use_extended_names(TRUE);
     mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
     mouseinterval(0);
@@ -73,35 +114,43 @@ class NcursesDriver : public Driver {
   void present(const Surface& s, const Cursor& c) override {
     int rows, cols;
     getmaxyx(stdscr, rows, cols);
-    if (rows < kTermRows || cols < kCols) {
-      if (!tooSmall_) {
-        erase();
-        std::string m1 = "A janela do terminal precisa ter pelo menos " + std::to_string(kTermRows) + " linhas e " +
-                         std::to_string(kCols) + " colunas";
-        std::string m2 = "(agora tem " + std::to_string(rows) + " x " + std::to_string(cols) + ").";
-        std::string m3 = "Aumente a janela para continuar.";
-        mvaddnstr(0, 0, m1.c_str(), cols);
-        mvaddnstr(1, 0, m2.c_str(), cols);
-        mvaddnstr(2, 0, m3.c_str(), cols);
-        curs_set(0);
-        refresh();
-      }
-      tooSmall_ = true;
+    if (rows != rows_ || cols != cols_) {
+      rows_ = rows;
+      cols_ = cols;
       valid_ = false;
+    }
+    if (rows < kRows || cols < kCols) {
+      showTooSmall(rows, cols);
       return;
     }
-    if (tooSmall_) { erase(); tooSmall_ = false; valid_ = false; }
-    for (int r = kMenuRow; r <= kStatusRow; ++r)
+    if (tooSmall_ || !valid_) {
+      erase();
+      clearok(curscr, TRUE);
+      tooSmall_ = false;
+      valid_ = false;
+    }
+    // Where the picture goes: centred, with the bars that fit.
+    showMenu_ = rows >= kRows + 1;
+    showStatus_ = rows >= kTermRows;
+    int used = kRows + (showMenu_ ? 1 : 0) + (showStatus_ ? 1 : 0);
+    top_ = (rows - used) / 2;
+    left_ = (cols - kCols) / 2;
+    gridTop_ = top_ + (showMenu_ ? 1 : 0);
+    barOverGrid_ = !showMenu_ && s.menuOpen();
+    std::vector<Cell> frame(size_t(used) * kCols);
+    for (int r = 0; r < used; ++r)
+      for (int col = 0; col < kCols; ++col) frame[size_t(r) * kCols + col] = s.at(surfaceRow(r), col);
+    for (int r = 0; r < used; ++r)
       for (int col = 0; col < kCols; ++col) {
-        Cell cell = s.at(r, col);
-        if (valid_ && last_.at(r, col) == cell) continue;
-        drawCell(r + 1, col, cell);
+        const Cell& cell = frame[size_t(r) * kCols + col];
+        if (valid_ && last_[size_t(r) * kCols + col] == cell) continue;
+        drawCell(top_ + r, left_ + col, cell);
       }
-    last_ = s;
+    last_ = std::move(frame);
     valid_ = true;
-    if (c.visible) {
+    if (c.visible && !(barOverGrid_ && c.row == 0)) {
       curs_set(1);
-      move(c.row + 1, c.col);
+      move(gridTop_ + c.row, left_ + c.col);
     } else {
       curs_set(0);
     }
@@ -113,8 +162,18 @@ class NcursesDriver : public Driver {
       wtimeout(stdscr, timeoutMs);
       wint_t ch;
       int rc = wget_wch(stdscr, &ch);
-      if (rc == ERR) return std::nullopt;
+      if (rc == ERR) {
+        if (terminalGone()) {
+          // A look in the middle of work (a lock wait asking whether Esc was pressed) gets Esc,
+          // so the work stops cleanly; the next wait for a key ends the program.
+          if (timeoutMs == 0) return Event(key::Esc);
+          hangUp();
+        }
+        return std::nullopt;
+      }
       std::optional<Event> e = rc == KEY_CODE_YES ? functionKey(int(ch)) : charKey(ch);
+      if (tooSmall_ && e && (e->key == key::Esc || e->key == key::CtrlC || e->key == key::altLetter(U't')))
+        leave();
       if (tooSmall_ && (!e || e->key != key::Resize)) {
         if (timeoutMs >= 0) return std::nullopt;
         continue;  // waiting for a resize
@@ -138,6 +197,54 @@ class NcursesDriver : public Driver {
   void sleep(int ms) override { napms(ms); }
 
  private:
+  // The surface row shown on row r of the picture on the terminal.
+  int surfaceRow(int r) const {
+    if (showMenu_) return r - 1;  // menu bar, grid, and the status bar when it fits
+    if (barOverGrid_ && r == 0) return kMenuRow;
+    return r;
+  }
+
+  // The window is smaller than the grid: ask the terminal to grow (the xterm window-size request,
+  // once) and say what is needed; keys then only wait for a resize or leave.
+  void showTooSmall(int rows, int cols) {
+    if (!askedResize_) {
+      askedResize_ = true;
+      std::fprintf(stdout, "\x1b[8;%d;%dt", std::max(rows, kTermRows), std::max(cols, kCols));
+      std::fflush(stdout);
+    }
+    if (tooSmall_ && valid_) return;
+    erase();
+    const std::string lines[] = {
+        "A janela do terminal precisa ter pelo menos " + std::to_string(kRows) + " linhas e " + std::to_string(kCols) +
+            " colunas",
+        "(agora tem " + std::to_string(rows) + " x " + std::to_string(cols) + ").",
+        "Aumente a janela para continuar.",
+        "Alt+T, Esc ou Ctrl+C: sai do programa."};
+    int y = 0;
+    for (const std::string& l : lines) mvaddnstr(y++, 0, l.c_str(), -1);
+    curs_set(0);
+    refresh();
+    tooSmall_ = true;
+    valid_ = true;
+  }
+
+  // The terminal is gone: the program keeps what it can and ends with the hang-up status. Nothing
+  // more is written to the terminal.
+  [[noreturn]] void hangUp() {
+    abandonProgram(Abandon::HangUp);
+    _exit(kHangUpStatus);
+  }
+
+  // The operator leaves from the "too small" message.
+  [[noreturn]] void leave() {
+    abandonProgram(Abandon::Leave);
+    std::fputs("\x1b[?2004l", stdout);
+    std::fflush(stdout);
+    endwin();
+    std::fflush(stdout);
+    _exit(0);
+  }
+
   void drawCell(int y, int x, const Cell& cell) {
     int fg = cell.attr & 15, bg = cell.attr >> 4;
     attr_t a = A_NORMAL;
@@ -213,7 +320,11 @@ class NcursesDriver : public Driver {
         MEVENT m;
         if (getmouse(&m) != OK) return std::nullopt;
         if (!(m.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED))) return std::nullopt;
-        return Event::click(m.y - 1, m.x);
+        int row = m.y - gridTop_;
+        if (showMenu_ && m.y == top_) row = kMenuRow;
+        else if (barOverGrid_ && m.y == top_) row = kMenuRow;
+        if (m.x < left_ || m.x >= left_ + kCols || row < kMenuRow || row > kStatusRow) return std::nullopt;
+        return Event::click(row, m.x - left_);
       }
       default: break;
     }
@@ -243,7 +354,7 @@ class NcursesDriver : public Driver {
 
   // After Esc: an Alt key, a sequence ncurses did not know, a paste, or Esc itself.
   std::optional<Event> escape() {
-    wtimeout(stdscr, 30);
+    wtimeout(stdscr, 0);  // only what came with the Esc
     wint_t ch;
     int rc = wget_wch(stdscr, &ch);
     if (rc == ERR) return Event(key::Esc);
@@ -253,7 +364,10 @@ class NcursesDriver : public Driver {
       return e;
     }
     if (ch == '[' || ch == 'O') return sequence(char(ch));
-    if (ch == 27) return Event(key::Esc);
+    if (ch == 27) {  // two Escapes are two
+      unget_wch(27);
+      return Event(key::Esc);
+    }
     if (ch == 13) return Event(key::Alt | key::Enter);
     if (ch >= 'A' && ch <= 'Z') return Event(key::altLetter(char32_t(ch)));
     if (ch >= 32 && ch != 127) return Event(key::altLetter(char32_t(ch)));
@@ -332,8 +446,12 @@ class NcursesDriver : public Driver {
   }
 
   SCREEN* screen_ = nullptr;
-  Surface last_;
-  bool valid_ = false, tooSmall_ = false, colors16_ = false;
+  std::vector<Cell> last_;  // the picture as the terminal shows it
+  bool valid_ = false, tooSmall_ = false, colors16_ = false, askedResize_ = false;
+  int rows_ = 0, cols_ = 0;         // the window's size at the last picture
+  int top_ = 0, left_ = 0;          // where the picture starts (centred)
+  int gridTop_ = 1;                 // the terminal row of the grid's first row
+  bool showMenu_ = true, showStatus_ = true, barOverGrid_ = false;
   std::map<int, short> pairs_;
   short nextPair_ = 1;
   std::map<int, int> ext_;

@@ -15,8 +15,15 @@ void Screen::present() { driver_->present(surface_, cursor_); }
 namespace {
 void tickTimers(Screen& s) {
   LDialog* d = s.state().dialogs.empty() ? nullptr : s.state().dialogs.back();
-  for (LDialog* w : {d, static_cast<LDialog*>(&s.state().main)})
+  LDialog* mainw = &s.state().main;
+  for (LDialog* w : {d, mainw})
     if (w && w->status && w->status->hasTimer()) w->status->tick();
+  for (LDialog* w : {d == mainw ? nullptr : d, mainw}) {
+    if (!w || !w->timer || w->timerSeconds <= 0 || ++w->timerTicks < w->timerSeconds) continue;
+    w->timerTicks = 0;
+    auto timer = w->timer;  // the timer may show boxes that wait for keys (and tick) themselves
+    timer();
+  }
 }
 }  // namespace
 
@@ -100,6 +107,24 @@ HeadlessDriver& HeadlessDriver::keys(std::initializer_list<Event> ev) {
 HeadlessDriver& HeadlessDriver::type(std::string_view utf8) {
   for (char32_t c : toU32(utf8)) script.push_back(Event(int(c)));
   return *this;
+}
+
+// ---- ending at once ----------------------------------------------------------------------
+
+namespace {
+std::function<void(Abandon)>& abandonHandler() {
+  static std::function<void(Abandon)> h;
+  return h;
+}
+}  // namespace
+
+void setAbandonHandler(std::function<void(Abandon)> handler) { abandonHandler() = std::move(handler); }
+
+void abandonProgram(Abandon why) {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (abandonHandler()) abandonHandler()(why);
 }
 
 // ---- the screen in charge ------------------------------------------------------------

@@ -52,6 +52,14 @@ std::string toUtf8(std::u32string_view s) {
   return o;
 }
 
+std::string fitMiddle(std::string_view utf8, size_t width) {
+  std::u32string u = toU32(utf8);
+  if (u.size() <= width) return std::string(utf8);
+  if (width == 0) return {};
+  size_t keep = width - 1, head = (keep + 1) / 2, tail = keep - head;
+  return toUtf8(u.substr(0, head) + U"…" + u.substr(u.size() - tail));
+}
+
 Surface::Surface() : cells_(size_t(kTermRows) * kCols) {}
 
 void Surface::put(int row, int col, char32_t ch, uint8_t attr) {

@@ -1,5 +1,5 @@
-// Today's agenda alarms: collected at start, shown after each key of the main loop.
-// An alarm whose minute passed while no key was pressed still fires at the next key, once.
+// Today's agenda alarms: collected at start, shown by the main window's one-second timer and after
+// each key of the main loop. Each alarm fires once.
 #include <algorithm>
 #include <cstdio>
 

@@ -83,7 +83,7 @@ void finalNotice(const std::map<std::string, std::string>& skipped, std::string_
 void removeOneCent() {
   const ProgramState& s = programState();
   if (screen::AVISOSN(std::vector<std::string>{"Essa opção irá retirar todos os R$ 0,01 dos rendimentos na tela 1",
-                       "das declarações na pasta" + s.LOCARQ},
+                       "das declarações na pasta " + s.LOCARQ},
                       2, {}, "Retira os centavos de aviso") != "S")
     return;
   static const char* const fields[] = {"I1_4", "I1_15", "I1_16", "I1_17", "I1_18", "I1_32", "I1_33", "I1_37", "I1_38"};

@@ -38,10 +38,8 @@ void upgradeAllFolders() {
   std::vector<std::string> folders = terminalFolders();
   NARQCORR = 0;
   workAreas().close(9);
-  ATUALIZA_BASE(folders);
+  ATUALIZA_BASE(folders);  // says itself when every table was up to date
   storeContext().LOCARQ = s.LOCARQ;
-  if (NARQCORR == 0)
-    screen::AVISOSN("Todos Arquivos já estão atualizados", 0, {}, "Atualizar a base de dados");
   SAI_ABRE(50);
   ABERTURA(9);
 }

@@ -43,6 +43,12 @@ bool ROTSAIDA(int command) {
   return false;
 }
 
+void abandonRun() {
+  ProgramState& s = programState();
+  if (s.keepOpenReturn) s.keepOpenReturn();
+  workAreas().closeAll();
+}
+
 void FIMSISTEMA() {
   ProgramState& s = programState();
   writeTerminalConfig([&](Table& t) { t.put("NOMEAG", s.NOMEAG); });

@@ -1,11 +1,14 @@
 // tx2022: the program's entry point: the interactive program, or one batch subcommand.
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "tx/shell/batch.h"
 #include "tx/shell/edition.h"
 #include "tx/shell/program.h"
+#include "tx/shell/startup.h"
 
 int main(int argc, char** argv) {
   CLI::App app{std::string(tx::shell::PROGRAM_NAME) + " - declarações do IRPF 2022"};
@@ -62,6 +65,16 @@ int main(int argc, char** argv) {
     if (*calc) return tx::shell::batchCalc(calcCpf, calcAll, calcSave, std::cout, std::cerr);
     return tx::shell::batchDump(dumpCpf, std::cout, std::cerr);
   }
+  // The terminal number: from 0 to 99, or the program does not start (it would open another
+  // operator's settings).
+  const char* envTerminal = std::getenv("TERMINAL");
+  for (const auto& [given, from] : {std::pair<std::string, const char*>{terminalArg, "O terminal"},
+                                    {envTerminal ? envTerminal : "", "A variável TERMINAL"}})
+    if (!given.empty() && !tx::shell::twoDigits(given)) {
+      std::cerr << "tx2022: " << from << " \"" << given << "\" não é um número de 00 a 99.\n"
+                << "Uso: tx2022 [terminal]   (tx2022 --help mostra os comandos)\n";
+      return 2;
+    }
   std::optional<std::string> terminal;
   if (!terminalArg.empty()) terminal = terminalArg;
   return tx::shell::MAIN(terminal);

@@ -1,4 +1,5 @@
-// The main key loop: the menu bar, the hot keys Alt+I and Alt+T, Esc to leave, agenda alarms.
+// The main key loop: the menu bar, the hot keys Alt+I and Alt+T, Esc to leave, agenda alarms
+// (at their time, by the main window's timer, and after each key).
 #include <memory>
 
 #include "tx/screen/menu.h"
@@ -9,25 +10,31 @@
 namespace tx::shell {
 namespace {
 
-void statusLine() {
-  const ProgramState& s = programState();
-  screen::MENS(0, "Terminal " + s.NUSU + "   Pasta " + s.ROTADOANO + "   F10 menu   Alt+I Declaração   Alt+T Termina");
-}
-
 }  // namespace
+
+std::string mainStatusLine() {
+  const ProgramState& s = programState();
+  const std::string head = "Terminal " + s.NUSU + "   Pasta ";
+  const std::string keys = "   F10 menu   Alt+I Declaração   Alt+T Termina";
+  const size_t room = size_t(screen::kCols) - screen::toU32(head).size() - screen::toU32(keys).size();
+  return head + screen::fitMiddle(s.ROTADOANO, room) + keys;
+}
 
 void runMainLoop() {
   ProgramState& s = programState();
   screen::LDialog& mainw = screen::mainWindow();
   mainw.setKey(screen::key::altLetter(U'I'), [] { MENUSELECT(11); });
   mainw.setKey(screen::key::altLetter(U'T'), [] { MENUSELECT(91); });
+  // Agenda alarms pop up at their minute, also while no key is pressed.
+  mainw.timer = checkAlarms;
+  mainw.timerSeconds = 1;
   std::unique_ptr<screen::LMenu> menu;
   auto rebuild = [&] {
     auto fresh = std::make_unique<screen::LMenu>();
     buildMainMenu(*fresh);
     fresh->create();
     menu = std::move(fresh);
-    statusLine();
+    screen::MENS(0, mainStatusLine());
   };
   rebuild();
   s.menuStale = false;
@@ -45,6 +52,8 @@ void runMainLoop() {
   }
   mainw.setKey(screen::key::altLetter(U'I'), nullptr);
   mainw.setKey(screen::key::altLetter(U'T'), nullptr);
+  mainw.timer = nullptr;
+  mainw.timerSeconds = 0;
   mainw.menu = nullptr;
 }
 

@@ -69,7 +69,7 @@ void opcoes(screen::LMenu& m) {
   static const char* const colours[] = {" &Texto              ", " &Contorno das telas ", " &Item Escolhido     ",
                                         " &Entr. de dados     ", " &Mensagens          ", " &Help e Avisos      ",
                                         " &Fundo Geral        "};
-  for (int k = 1; k <= 7; ++k) m.menuItem(colours[k - 1], [k] { screen::MODCOR(k); });
+  for (int k = 1; k <= 7; ++k) m.menuItem(colours[k - 1], [k] { changeColours(k); });
   m.endMenu()
       .menuItem("&Valores a Cobrar", cmd(25))
       .subMenu("&Gravar os dados")

@@ -102,7 +102,7 @@ std::string SELITEMIMP(int command, int choice) {
 void MOS_CONFIMP() {
   const ProgramState& s = programState();
   screen::AVISOSN(std::vector<std::string>{s.ITEM1, s.ITEM2, s.ITEM3, s.ITEM4, "Impressora " + s.NOMEIMP, s.ITEM6A + "= " + s.MOSIMP,
-                   s.ITEM6B + "= " + s.MOSTEL, s.ITEM6C + "= " + s.MOSCPF, s.ITEM7 + std::to_string(s.NRO_VIAS)},
+                   s.ITEM6B + "= " + s.MOSTEL, s.ITEM6C + "= " + s.MOSCPF, "7  - Número de Vias " + std::to_string(s.NRO_VIAS)},
                   0, {}, "Seleçao para impressão");
 }
 
@@ -128,12 +128,15 @@ void printSelection(int command, int k) {
     }
     case 47: {
       Value v = Decimal(s.NRO_VIAS);
+      bool escaped = false;
       screen::MensArgs a;
       a.var = &v;
       a.picture = "@ 9";
       a.width = 1;
       a.column = "C";
+      a.escaped = &escaped;
       screen::MENS(4, "Informe o nro vias (vezes) a imprimir", a);
+      if (escaped) return;
       long n = std::get<Decimal>(v).toInt();
       s.NRO_VIAS = n < 1 || n > 9 ? 1 : int(n);
       s.ITEM7 = "&7-Vias " + std::to_string(s.NRO_VIAS);
@@ -149,14 +152,17 @@ void printSelection(int command, int k) {
 void linesPerPage() {
   ProgramState& s = programState();
   Value v = Decimal(s.NROLINHAS);
+  bool escaped = false;
   screen::MENS(0, "Número entre 50 a 66");
   screen::MensArgs a;
   a.var = &v;
   a.picture = "@z 99";
   a.width = 2;
   a.column = "C";
+  a.escaped = &escaped;
   screen::MENS(4, "Informe nro. de linhas da folha a ser impressa:", a);
   screen::MENS(0, "");
+  if (escaped) return;  // the lines per page stay as they were
   long n = std::get<Decimal>(v).toInt();
   if (n < 50 || n > 66) {
     screen::AVISOSN("Número esta fora dos limites. Assumido 60", 0);

@@ -1,6 +1,7 @@
 // Screen settings of the main menu: the return's menu style and where a finished return goes (36),
 // the postal-code lookup switch (40,1) and the guidance and about notices (121-123).
 #include "config_record.h"
+#include "tx/screen/colors.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/edition.h"
 #include "tx/shell/program.h"
@@ -29,6 +30,12 @@ void screenSettings(int a) {
     s.OPCFIM = r == "S" ? 1 : 0;
     writeTerminalConfig([&](Table& t) { t.put("OPCFIM", Decimal(s.OPCFIM)); });
   }
+}
+
+void changeColours(int item) {
+  screen::MODCOR(item);
+  paintStartScreen();  // the dialog painted over the banner
+  programState().menuStale = true;
 }
 
 void postalCodeLookup() {

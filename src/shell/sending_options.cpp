@@ -1,4 +1,6 @@
 // Sending options of the main menu: which returns go to the official program at their end (64-66).
+#include <optional>
+
 #include "config_record.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/program.h"
@@ -36,16 +38,19 @@ bool validStatus(const Value& v) {
   return ok;
 }
 
-// Prompts a status code ("@z 99"); the current value stays on Esc.
-int askStatus(const std::string& prompt, int current) {
+// Prompts a status code ("@z 99"); nothing when the operator leaves with Esc.
+std::optional<int> askStatus(const std::string& prompt, int current) {
   Value v = Decimal(current);
+  bool escaped = false;
   screen::MensArgs a;
   a.var = &v;
   a.picture = "@z 99";
   a.width = 2;
   a.column = "C";
   a.valid = validStatus;
+  a.escaped = &escaped;
   screen::MENS(4, prompt, a);
+  if (escaped) return std::nullopt;
   long long n = std::get<Decimal>(v).toInt();
   return n < 0 || n > 99 ? current : int(n);
 }
@@ -75,7 +80,9 @@ void storeSending() {
 void sendingOption(int command, int a) {
   ProgramState& s = programState();
   if (command == 64 && a == 1) {
-    s.SOESTE = askStatus("Informe o código do Estatus para declaração transferida! ", s.SOESTE);
+    std::optional<int> status = askStatus("Informe o código do Estatus para declaração transferida! ", s.SOESTE);
+    if (!status) return;  // Esc: every setting stays as it was
+    s.SOESTE = *status;
     onlyStatusNotice(s.SOESTE);
     s.OPTTRAN = 2;
   } else if (command == 64 && a == 2) {
@@ -95,8 +102,10 @@ void sendingOption(int command, int a) {
     s.OPTTRAN = 0;
   } else if (command == 66) {
     if (screen::AVISOSN("Após o envio deseja que o Estatus passe para transmitidas?", 2) == "S") {
+      std::optional<int> status = askStatus("Informe o código do Estatus de declaração transmitidas? ", s.OPC_TRAN);
+      if (!status) return;  // Esc: every setting stays as it was
       s.ENV_STAT = 1;
-      s.OPC_TRAN = askStatus("Informe o código do Estatus de declaração transmitidas? ", s.OPC_TRAN);
+      s.OPC_TRAN = *status;
     } else {
       s.ENV_STAT = 0;
     }

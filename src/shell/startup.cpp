@@ -33,7 +33,8 @@ const char* env(const char* name) {
 
 int numberOf(const Table& t, std::string_view field) { return int(t.num(field).toInt()); }
 
-// The start screen: the background and the banner with the operator's name and the version date.
+}  // namespace
+
 void paintStartScreen() {
   ProgramState& s = programState();
   screen::ColorSettings& c = screen::colors();
@@ -65,6 +66,8 @@ void paintStartScreen() {
   centre(top + 8, std::string("de ") + CULTIMAVER);
   screen::display().present();
 }
+
+namespace {
 
 // DEFINE: the office's settings, with the corrections of old due dates and dollar rate.
 void loadDefine() {
@@ -306,7 +309,8 @@ int runProgram(const std::optional<std::string>& terminal) {
   ctx.ARQDEF = s.ARQDEF;
   ctx.LOCARQ = s.ARQDEF;
   ctx.LOCTRAB = s.ARQDEF;
-  if (!pf.warning.empty()) screen::MENS(0, pf.warning);
+  // A misspelt folder in the environment: said in a box that waits, with the folder used instead.
+  if (!pf.warning.empty()) screen::AVISOSN(std::vector<std::string>{pf.warning, "Pasta do programa usada: " + pf.path}, 0);
 
   // Terminal.
   s.NUSU = resolveTerminal(env("TERMINAL"), terminal, onNetworkFileSystem(pf.path), QUAL_USUR);
@@ -368,6 +372,7 @@ int runProgram(const std::optional<std::string>& terminal) {
 int MAIN(const std::optional<std::string>& terminal) {
   auto driver = screen::makeTerminalDriver();
   if (!driver) return 1;
+  screen::setAbandonHandler([](screen::Abandon) { abandonRun(); });
   int status;
   {
     screen::ScreenSession session(*driver);

@@ -37,7 +37,7 @@ ProgramFolder resolveProgramFolder(const char* envValue, const std::string& curr
       r.path = withoutTrailingSlash(env);
       return r;
     }
-    r.warning = "<Dir> " + env + "não encontrado. Assumindo o padrão!";
+    r.warning = "<Dir> " + env + " não encontrado. Assumindo o padrão!";
   }
   if (!currentFolder.empty() && !findFile(currentFolder + "/", "CONFIG.DBF").empty()) {
     r.path = withoutTrailingSlash(currentFolder);

@@ -100,6 +100,19 @@ TEST_F(ScreenTest, AlertGeometry) {
   // A very long line is capped at the screen width less four.
   AlertLayout w = alertLayout({std::string(200, 'x')}, {"OK"}, "");
   EXPECT_EQ(w.right - w.left, 77);  // left + min(203, 76) + 1
+  // The buttons of a narrow box stand in its middle: as many blanks on each side.
+  struct Narrow {
+    std::vector<std::string> lines, buttons;
+    std::string title;
+  } narrow[] = {{{"Pronto!"}, {"OK"}, "Aviso"},
+                {{"x"}, {"OK"}, ""},
+                {{"Continua?"}, {"Sim", "Não", "Cancelar"}, "Aviso"},
+                {{"Continua?"}, {"Sim", "Não"}, "ERRO"}};
+  for (const Narrow& n : narrow) {
+    AlertLayout b = alertLayout(n.lines, n.buttons, n.title);
+    int last = b.buttons.back().col + int(toU32(b.captions.back()).size()) + 1;  // the closing "]"
+    EXPECT_EQ(b.buttons.front().col - (b.left + 1), (b.right - 1) - last) << n.buttons.size();
+  }
   // Many buttons continue two rows lower.
   AlertLayout m = alertLayout({"x"}, {"um", "dois", "tres", "quatro", "cinco", "seis", "sete"}, "");
   EXPECT_EQ(m.buttons.back().row, m.buttons.front().row + 2);
@@ -191,14 +204,21 @@ TEST_F(ScreenTest, MensPromptReadsAValueAndEscBlanksIt) {
   Value name = std::string("abc");
   MensArgs a;
   a.var = &name;
+  bool escaped = true;
+  a.escaped = &escaped;
   drv.type("Maria").keys({key::Enter});
   EXPECT_EQ(MENS(4, "Nome:", a), "Mar");  // the field is as wide as the variable
   EXPECT_EQ(std::get<std::string>(name), "Mar");
+  EXPECT_FALSE(escaped);
+  // One blank between the text and its field.
+  int at = rowOf(drv.shots.at(0), "Nome:");
+  EXPECT_EQ(colOf(drv.shots.at(0), at, "Nome: abc"), drv.shotCursors.at(0).col - 6);
   Value when = *Date::ymd(2020, 1, 1);
   a.var = &when;
   drv.keys({'1', key::Esc});
   MENS(4, "Data:", a);
   EXPECT_EQ(std::get<Date>(when), *Date::ymd(2022, 4, 29));  // today
+  EXPECT_TRUE(escaped);  // the caller knows the operator gave up
   Value n = Decimal(5);
   a.var = &n;
   a.width = 8;

@@ -116,6 +116,9 @@ TEST_F(ScreenTest, ColourDialogMovesTheMarkerAndStores) {
   EXPECT_TRUE(shows(drv.shots.at(0), " Ajuste de cores "));
   EXPECT_TRUE(shows(drv.shots.at(0), "Item Escolhido"));
   EXPECT_TRUE(shows(drv.shots.at(0), "Telas de Help"));
+  // The sample's frame closes inside the dialog's frame, one row above it.
+  EXPECT_EQ(toU32(drv.shots.at(0).rowText(22)).substr(1, 22), U"└" + std::u32string(20, U'─') + U"┘");
+  EXPECT_EQ(toU32(drv.shots.at(0).rowText(21)).substr(1, 22), U"│└" + std::u32string(16, U'─') + U"┘  │");
   EXPECT_EQ(drv.shots.at(0).at(5, 3 + 15).ch, U'*');
   EXPECT_EQ(drv.shots.at(1).at(5, 3 + 15).ch, U'*');  // Right at 15: unchanged
   EXPECT_EQ(drv.shots.at(3).at(6, 3 + 14).ch, U'*');

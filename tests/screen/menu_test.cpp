@@ -149,3 +149,92 @@ TEST_F(MenuTest, MainLoopsHearThatAnActionRan) {
 
 }  // namespace
 }  // namespace tx::screen
+
+namespace tx::screen {
+namespace {
+
+// Letters shared by items of one drop-down, and sub-menus where the right edge leaves no room.
+class MenuEdges : public ScreenTest {
+ protected:
+  std::string ran;
+};
+
+TEST_F(MenuEdges, ASharedLetterMovesBetweenItsItemsAndEnterRunsTheChosenOne) {
+  LMenu menu;
+  menu.subMenu("&Opções")
+      .menuItem("&Valores", [this] { ran += "valores;"; })
+      .menuItem("&Zerar", [this] { ran += "zerar;"; })
+      .menuItem("&Ver", [this] { ran += "ver;"; })
+      .menuItem("&Vazio", [this] { ran += "vazio;"; }, false)  // disabled: never chosen
+      .endMenu();
+  menu.create();
+  struct Case {
+    std::vector<Event> keys;
+    const char* ran;
+  } cases[] = {
+      {{'v', key::Enter}, "ver;"},                 // from Valores (the first) to the next V
+      {{'v', 'v', key::Enter}, "valores;"},        // round again
+      {{key::Down, 'V', key::Enter}, "ver;"},      // from Zerar, the next V below
+      {{'z'}, "zerar;"},                           // a letter of one item runs it at once
+      {{'v', key::Esc, key::Esc}, ""},             // moving runs nothing
+  };
+  for (const Case& c : cases) {
+    ran.clear();
+    drv.script.clear();
+    for (const Event& e : c.keys) drv.script.push_back(e);
+    drv.keys({key::F(12)});
+    drv.script.push_front(Event(key::altLetter(U'o')));
+    EXPECT_EQ(display().inkey().key, key::F(12));
+    EXPECT_EQ(ran, c.ran) << c.keys.size();
+  }
+}
+
+TEST_F(MenuEdges, ASubMenuWithoutRoomOnTheRightNeverCoversItsParentsChosenItem) {
+  // The first drop-down is 64 columns wide at the left edge: its sub-menu fits neither on its
+  // right nor on its left.
+  const std::string wide = "&Primeiro item com um texto bem comprido, de sessenta colunas";
+  LMenu menu;
+  menu.subMenu("&Arquivo")
+      .menuItem(wide, [this] { ran += "primeiro;"; })
+      .subMenu("&Exportar")
+      .menuItem("&Total em texto", [this] { ran += "total;"; })
+      .menuItem("&Separado por CPF", [this] { ran += "separado;"; })
+      .endMenu()
+      .menuItem("&Fim", [this] { ran += "fim;"; })
+      .endMenu()
+      .subMenu("&Relatórios com nome comprido que empurra o próximo para a direita")
+      .menuItem("&Um", [this] { ran += "um;"; })
+      .endMenu()
+      .subMenu("&Cópia")
+      .subMenu("&Fazer a cópia")
+      .subMenu("&Do programa")
+      .menuItem("&Uma pasta", [this] { ran += "uma;"; })
+      .endMenu()
+      .endMenu()
+      .endMenu();
+  menu.create();
+  drv.keys({key::altLetter(U'a'), 'e', 's'});
+  drv.keys({key::altLetter(U'c'), 'f', 'd', 'u', key::F(12)});
+  EXPECT_EQ(display().inkey().key, key::F(12));
+  EXPECT_EQ(ran, "separado;uma;");
+  // Arquivo -> Exportar: the sub-menu stands over the parent's other rows, below "Exportar".
+  const Surface& a = drv.shots.at(2);
+  int exportRow = rowOf(a, "Exportar");
+  ASSERT_GE(exportRow, 0);
+  EXPECT_NE(colOf(a, exportRow, "Exportar"), -1);
+  EXPECT_EQ(a.at(exportRow, colOf(a, exportRow, "Exportar")).attr, 0x1E);  // still there, chosen
+  EXPECT_GT(rowOf(a, "Total em texto"), exportRow);
+  // Cópia (at the right edge) -> Fazer a cópia: on the left of its parent; the parents' chosen
+  // items stay in sight down to the last level.
+  const Surface& c = drv.shots.at(6);
+  int fazer = rowOf(c, "Fazer a cópia"), doProg = rowOf(c, "Do programa");
+  ASSERT_GE(fazer, 0);
+  ASSERT_GE(doProg, 0);
+  ASSERT_GE(rowOf(c, "Uma pasta"), 0);
+  EXPECT_EQ(c.at(fazer, colOf(c, fazer, "Fazer a cópia")).attr, 0x1E);
+  EXPECT_EQ(c.at(doProg, colOf(c, doProg, "Do programa")).attr, 0x1E);
+  EXPECT_LT(colOf(c, doProg, "Do programa"), colOf(c, fazer, "Fazer a cópia"));
+}
+
+}  // namespace
+}  // namespace tx::screen

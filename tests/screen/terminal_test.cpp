@@ -113,7 +113,7 @@ TEST_F(TerminalTest, MenuDialogFieldsAndQuestionInARealTerminal) {
 TEST_F(TerminalTest, SmallTerminalWaitsForAResize) {
   ASSERT_TRUE(waitFor("Arquivo  Cores  Ajuda")) << pane();
   run({"tmux", "-L", socket, "resize-window", "-x", "70", "-y", "20"});
-  ASSERT_TRUE(waitFor("pelo menos 27 linhas e 80 colunas")) << pane();
+  ASSERT_TRUE(waitFor("pelo menos 25 linhas e 80 colunas")) << pane();
   keys({"F10"});  // ignored while too small
   run({"tmux", "-L", socket, "resize-window", "-x", "100", "-y", "30"});
   ASSERT_TRUE(waitFor("Arquivo  Cores  Ajuda")) << pane();

@@ -60,6 +60,7 @@ TEST_F(BulkChanges, AnsweringNoChangesNothing) {
   drv.keys({Event('N')});
   MENUSELECT(37);
   EXPECT_EQ(dbfRecords(data + "IMP0222.DBF")[0]["I1_33"], "0.01");
+  EXPECT_TRUE(everShown("das declarações na pasta " + data));  // the folder apart from the text
 }
 
 TEST_F(BulkChanges, PhoneAndEmailFlagSkipsAReturnOpenOnAnotherTerminal) {

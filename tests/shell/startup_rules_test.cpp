@@ -33,7 +33,7 @@ TEST(Startup, ProgramFolderRule) {
   EXPECT_EQ(resolveProgramFolder(named.c_str(), cwd.path, xdg.path.c_str(), "/root").path, named);
   // A missing one is reported, and the rule goes on.
   auto r = resolveProgramFolder("/nao/existe", cwd.path, xdg.path.c_str(), "/root");
-  EXPECT_EQ(r.warning, "<Dir> /nao/existenão encontrado. Assumindo o padrão!");
+  EXPECT_EQ(r.warning, "<Dir> /nao/existe não encontrado. Assumindo o padrão!");
   EXPECT_EQ(r.path, (xdg.path / "tx2022").string());
   EXPECT_TRUE(r.isDefault);
   // The current folder when it holds a program folder (CONFIG found whatever its case).

@@ -1,5 +1,5 @@
-// A private tmux server for end-to-end tests: starts a command in an 80x27 pane, waits for texts,
-// sends keys, and always kills its server.
+// A private tmux server for end-to-end tests: starts a command in a pane (80x27 unless told),
+// waits for texts, sends keys, resizes, and always kills its server.
 #pragma once
 
 #include <unistd.h>
@@ -33,15 +33,15 @@ class TmuxSession {
   // Starts `argv` (run directly, no shell) in a new session named `name`, in `cwd`, with the
   // environment assignments `env` ("NAME=value"); "-u NAME" entries remove a variable.
   void start(const std::string& name, const std::string& cwd, const std::vector<std::string>& env,
-             const std::vector<std::string>& argv) {
+             const std::vector<std::string>& argv, int cols = 80, int rows = 27) {
     if (!serverUp_) {
       // A idle session keeps the server up; ended panes stay so their status can be read.
       tmux({"new-session", "-d", "-s", "keeper", "-x", "80", "-y", "27", "/bin/sleep", "3600"});
       tmux({"set-option", "-g", "remain-on-exit", "on"});
       serverUp_ = true;
     }
-    std::vector<std::string> a = {"new-session", "-d", "-s", name, "-x", "80", "-y", "27", "-c", cwd,
-                                  "/usr/bin/env"};
+    std::vector<std::string> a = {"new-session", "-d", "-s", name, "-x", std::to_string(cols), "-y",
+                                  std::to_string(rows), "-c", cwd, "/usr/bin/env"};
     for (const auto& e : env)
       if (e.rfind("-u ", 0) == 0) {
         a.push_back("-u");
@@ -57,6 +57,11 @@ class TmuxSession {
     a.push_back("\"$0\" \"$@\"; echo $? > \"$TX_TEST_STATUS_FILE\"");
     for (const auto& x : argv) a.push_back(x);
     tmux(a);
+  }
+
+  // Gives the session's window a new size (what dragging the terminal's border does).
+  void resize(const std::string& name, int cols, int rows) {
+    tmux({"resize-window", "-t", name, "-x", std::to_string(cols), "-y", std::to_string(rows)});
   }
 
   std::string panes() { return tmux({"list-panes", "-a", "-F", "#{session_name} #{pane_dead} #{pane_dead_status}"}); }

@@ -13,8 +13,9 @@
 
 namespace tx::screen {
 
-// The grid the program draws: 25 rows x 80 columns. The terminal shows one row above it (the
-// menu bar) and one below it (the status bar), so it needs at least 27 x 80 cells.
+// The grid the program draws: 25 rows x 80 columns. A terminal of 27 rows or more shows one row
+// above it (the menu bar) and one below it (the status bar); with 25 or 26 rows the status bar is
+// left out and, with 25, the menu bar covers the grid's first row only while it is open.
 constexpr int kRows = 25;
 constexpr int kCols = 80;
 constexpr int kTermRows = kRows + 2;
@@ -49,6 +50,9 @@ class Surface {
   std::vector<Cell> save(int top, int left, int bottom, int right) const;
   void restore(int top, int left, int bottom, int right, const std::vector<Cell>& cells);
   bool operator==(const Surface& o) const { return cells_ == o.cells_; }
+  // Whether a menu of the bar is open (a short terminal then shows the bar over the first row).
+  bool menuOpen() const { return menuOpen_; }
+  void setMenuOpen(bool open) { menuOpen_ = open; }
 
   // Opens the menu bar and status bar rows to writes for its lifetime.
   class Bars {
@@ -67,6 +71,7 @@ class Surface {
   bool inside(int row, int col) const;
   std::vector<Cell> cells_;  // kTermRows x kCols
   bool bars_ = false;
+  bool menuOpen_ = false;
 };
 
 // Key codes: printable keys are their Unicode character; Ctrl+letter is the control code
@@ -166,8 +171,22 @@ class HeadlessDriver : public Driver {
   std::string systemClipboard;
 };
 
-// Makes the ncurses terminal driver (nullptr with a message on stderr when there is no terminal).
+// Makes the ncurses terminal driver (nullptr with a message on stderr when there is no terminal,
+// or one that cannot place the cursor).
 std::unique_ptr<Driver> makeTerminalDriver();
+
+// Why the program must end at once, outside its normal exit.
+enum class Abandon {
+  HangUp,  // the terminal is gone (hang-up signal, end of input, input error)
+  Leave,   // the operator left from the "window too small" message
+};
+// The exit status of a program ended by a hang-up (128 + SIGHUP, as the shells report it).
+constexpr int kHangUpStatus = 129;
+// What the program does before the terminal driver ends the process: keeps what can be kept and
+// releases its tables and locks. It must not draw. Set once by the program.
+void setAbandonHandler(std::function<void(Abandon)> handler);
+// Runs the handler (once; later calls do nothing). The terminal driver calls it.
+void abandonProgram(Abandon why);
 
 struct State;  // the window stack, dialogs, colours and program-wide screen variables
 
@@ -239,5 +258,8 @@ class ScreenSession {
 std::u32string toU32(std::string_view utf8);
 std::string toUtf8(std::u32string_view s);
 std::string toUtf8(char32_t c);
+// The text cut to `width` characters by dropping its middle ("/home/ana…/Clientes"); as it is
+// when it fits.
+std::string fitMiddle(std::string_view utf8, size_t width);
 
 }  // namespace tx::screen

@@ -67,6 +67,7 @@ struct MensArgs {
   int width = 0;             // kind 4, numbers: field width
   std::string picture;       // kind 4, default "@KS"
   std::function<bool(const Value&)> valid;  // kind 4
+  bool* escaped = nullptr;   // kind 4: set to whether the operator left with Esc (the command is off)
   int window = 10;
   std::string title;
   int item = 0;              // kind 9
@@ -146,6 +147,10 @@ class LDialog {
   std::string endValue;
   int activeFields = 0;   // input fields reading now
   int timerSeconds = 0;
+  // Runs every timerSeconds while the program waits for a key with this window active (or, for
+  // the main window, under any other): what must happen at its time without a key.
+  std::function<void()> timer;
+  int timerTicks = 0;  // seconds counted towards the next run
   LMenu* menu = nullptr;
   std::unique_ptr<LStatusBar> status;
 

@@ -68,6 +68,10 @@ struct ProgramState {
 
   // Agenda alarms still to fire today.
   std::vector<Alarm> AAGEN;
+
+  // Set while a return is open by its editor: keeps what was typed for the recovery of an
+  // interrupted return when the program must end at once (the terminal was lost).
+  std::function<void()> keepOpenReturn;
 };
 ProgramState& programState();
 // Back to the start values (tests).
@@ -90,6 +94,10 @@ void loadConfig();
 void registerDataFolder();
 // The backup reminder at start.
 void backupReminder();
+// The start screen: the background and the banner with the operator's name and the version date.
+void paintStartScreen();
+// The status line of the main screen: terminal, data folder (shortened in the middle to fit) and keys.
+std::string mainStatusLine();
 
 // ---- agenda alarms --------------------------------------------------------------------------
 // Collects today's pending alarms of the operator from AGENDA (area 72).
@@ -153,12 +161,16 @@ void removeOneCent();                       // 37
 void markPhoneAndEmail(int a);              // 38
 void postalCodeLookup();                    // 40,1
 void showSection(int section);              // 121, 122, 123
+void changeColours(int item);               // "Mudar as cores": the colour dialog, then the start screen again
 
 // ---- exit -----------------------------------------------------------------------------------
 // Exit: 91 asks first. Returns true when the program goes on.
 bool ROTSAIDA(int command);
 // Saves the operator name and ends the active window (the agenda's "Sair").
 void FIMSISTEMA();
+// The program must end at once (terminal lost, or left from the "too small" message): the open
+// return is kept for recovery and every table is closed, releasing its locks.
+void abandonRun();
 // Writes the terminal's settings back to CONFIG.
 bool writeConfig();
 
