@@ -57,13 +57,13 @@ struct Column {
 
 constexpr Column kFull[] = {
     {"Nome do Contribuinte", "NOME24", ""}, {"CPF", "CPF", "@R 999.999.999-99"},
-    {"Estatus", "STATUS", ""},              {"St", "ESTATUS", "@Z99"},
+    {"Estatus", "STATUS", ""},              {"St", "ESTATUS", "@Z 99"},
     {"Nro. Recibo", "RECIBO", ""}, {"ZEB", "TEMRURAL", "@!"},
     {"Sim", "USAPADRAO", "@!"},             {"Impo/Rest.", "IMPPGRE", "@Ez 99,999,999.99"},
-    {"Ret", "NRETIF", "@z 999"},            {"Qt", "NRQUOTA", "@Z9"},
-    {"Quota IR", "DFQUOTA", "@Ez 9999,999.99"}, {"Qt", "NRCLEAO", "@Z99"},
-    {"Carne Leao", "DFCLEAO", "@Ez 9999,999.99"}, {"Qt", "NRGCAPIT", "@Z99"},
-    {"Gan.Capital", "DFGCAPIT", "@Ez 9999,999.99"}, {"Qt", "NRRVARIV", "@Z99"},
+    {"Ret", "NRETIF", "@z 999"},            {"Qt", "NRQUOTA", "@Z 9"},
+    {"Quota IR", "DFQUOTA", "@Ez 9999,999.99"}, {"Qt", "NRCLEAO", "@Z 99"},
+    {"Carne Leao", "DFCLEAO", "@Ez 9999,999.99"}, {"Qt", "NRGCAPIT", "@Z 99"},
+    {"Gan.Capital", "DFGCAPIT", "@Ez 9999,999.99"}, {"Qt", "NRRVARIV", "@Z 99"},
     {"R.Variável", "DFRVARIV", "@Ez 9999,999.99"}, {"Sobra", "INDGAS", "@z 999.99"},
     {"Operador", "NOMEAG", ""},
 };
@@ -265,7 +265,7 @@ void MOS_PEND() {
     return;
   }
   screen::VectorSource src(std::move(rows));
-  runList(src, {{"Cód", "@Z99", 0, 0}, {"Pendência", "", 1, 0}}, 3, 1, 20, 78, "Pendências", {});
+  runList(src, {{"Cód", "@Z 99", 0, 0}, {"Pendência", "", 1, 0}}, 3, 1, 20, 78, "Pendências", {});
 }
 
 void IMPCORRIG() {
@@ -325,7 +325,7 @@ void IMPCORRIG() {
   std::vector<screen::BrowseColumn> cols = {
       {"CPF", "@R 999.999.999-99", l.find("CPF"), 0},
       {" Nome do Contribuinte ", "@S22", l.find("NOMECONTR"), 0},
-      {"Quo", "@Z9", l.find("QTD_QUOTA"), 0},
+      {"Quo", "@Z 9", l.find("QTD_QUOTA"), 0},
       {"IR Devido", "@Ez 99,999,999.99", l.find("IMPOSTO"), 0},
       {"Restitucao", "@Ez 99,999,999.99", l.find("RESTITU"), 0},
       {"Corrigido", "@Ez 99,999,999.99", l.find("CORRIGI"), 0},

@@ -56,7 +56,7 @@ std::optional<int> statusList() {
   std::optional<int> chosen;
   if (d) {
     screen::Browse b(src, 8, 6, 20, 70);
-    b.columns = {{"Cód", "@Z99", t->layout().find("COD"), 0}, {"Descrição", "", t->layout().find("DESCRICAO"), 0}};
+    b.columns = {{"Cód", "@Z 99", t->layout().find("COD"), 0}, {"Descrição", "", t->layout().find("DESCRICAO"), 0}};
     for (;;) {
       screen::Event e = b.run();
       if (e.key == key::Enter || e.key == key::CtrlJ) {
@@ -116,7 +116,7 @@ void statusCodes() {
   screen::LDialog* d = screen::LDLGSHOW(3, 10, 20, 70, "Cadastrar status  (Enter altera  Ins inclui  Del exclui)");
   if (!d) return;
   screen::Browse b(src, 3, 10, 20, 70);
-  b.columns = {{"Cód", "@Z99", t->layout().find("COD"), 0}, {"Descrição", "", t->layout().find("DESCRICAO"), 0}};
+  b.columns = {{"Cód", "@Z 99", t->layout().find("COD"), 0}, {"Descrição", "", t->layout().find("DESCRICAO"), 0}};
   auto askText = [](Value& v) {
     screen::MensArgs a;
     a.var = &v;

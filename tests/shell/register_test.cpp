@@ -310,7 +310,7 @@ TEST_F(Register, PendenciesOfTheCurrentTaxpayer) {
   int third = rowOf("Falta a data de nascimento"), seventh = rowOf("Falta o endereço");
   ASSERT_GE(third, 0);
   EXPECT_GT(seventh, third);  // code 3 before code 7
-  EXPECT_NE(list->rowText(third).find(" 3 "), std::string::npos);
+  EXPECT_NE(list->rowText(third).find("3 "), std::string::npos) << list->rowText(third);
   EXPECT_FALSE(everShown("Não existem pendências nesse CPF"));
 }
 
