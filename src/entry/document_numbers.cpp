@@ -5,6 +5,7 @@
 #include <array>
 
 #include "tx/store/text.h"
+#include "tx/tax/payment_codes.h"
 
 namespace tx::entry {
 namespace {
@@ -248,14 +249,12 @@ Separated POEPONTO(std::string_view text, int mode, int paymentCode) {
     if (at(text, 3) == '.' || at(text, 4) == '.') return {std::string(text), {}};
     return CONTAPONTO(text);
   }
-  static constexpr int onlyCnpj[] = {1, 21, 26, 36, 37, 38, 40, 43, 98};
-  static constexpr int onlyCpf[] = {9, 10, 11, 12, 13, 14, 15, 30, 31, 33, 34, 66, 76, 80, 81, 94};
   std::string digits = TIRA_PONTO(text);
-  if (std::find(std::begin(onlyCnpj), std::end(onlyCnpj), paymentCode) != std::end(onlyCnpj)) {
+  if (tax::payment_codes::kCnpjOnly.contains(paymentCode)) {
     if (digits.size() == 11) return {std::string(11, ' '), {"Só é permitido CNPJ"}};
     return {withTemplate(digits, "99.999.999/9999-99"), {}};
   }
-  if (std::find(std::begin(onlyCpf), std::end(onlyCpf), paymentCode) != std::end(onlyCpf)) {
+  if (tax::payment_codes::kCpfOnly.contains(paymentCode)) {
     if (digits.size() == 14) return {std::string(14, ' '), {"Só é permitido CPF"}};
     return {withTemplate(digits, "999.999.999-99") + "    ", {}};
   }

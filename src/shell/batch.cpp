@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tx/entry/document_numbers.h"
@@ -254,6 +255,24 @@ int batchCodes(const std::string& table, const std::string& file, std::ostream& 
   }
   out << layout->name << ": " << rows.rows.size() << " registros\n";
   return 0;
+}
+
+int batchUpdateCodes(std::ostream& out, std::ostream& err) {
+  const CodeListUpdate u = updateCodeLists(storeContext().ARQDEF);
+  auto line = [&](const std::string& table, const char* result, const std::string& reason = "") {
+    nlohmann::json j{{"table", table}, {"result", result}};
+    if (!reason.empty()) j["reason"] = reason;
+    out << j.dump() << "\n";
+  };
+  for (const auto& t : u.replaced) line(t, "replaced");
+  for (const auto& t : u.created) line(t, "created");
+  for (const auto& t : u.kept) line(t, "kept", "alterada neste escritório");
+  for (const auto& f : u.failed) {
+    const auto colon = f.find(": ");
+    line(f.substr(0, colon), "failed", colon == std::string::npos ? "" : f.substr(colon + 2));
+    err << f << "\n";
+  }
+  return u.failed.empty() ? 0 : 1;
 }
 
 int batchCheckDoc(const std::string& kind, const std::string& value, std::ostream& out, std::ostream& err) {

@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
   codes->add_option("TABLE", codesTable, "Tabela (TABMUNI, TAB_MUNI, BANCOS, ...)")->required();
   codes->add_option("FILE", codesFile, "Arquivo de códigos (texto separado por tabulações)")->required();
   common(codes);
+  auto* updateCodes =
+      app.add_subcommand("update-codes", "Atualiza as tabelas de códigos instaladas com as listas desta versão");
+  common(updateCodes);
   std::string docKind, docValue;
   auto* checkDoc = app.add_subcommand("check-doc", "Confere os dígitos de um número de documento");
   checkDoc->add_option("KIND", docKind, "cpf, caepf, cnpj, cpfcnpj, nit, nirf, renavam ou recibo")->required();
@@ -58,10 +61,11 @@ int main(int argc, char** argv) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
   }
-  if (*load || *dump || *calc || *codes) {
+  if (*load || *dump || *calc || *codes || *updateCodes) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     if (*load) return tx::shell::batchLoad(loadFile, std::cout, std::cerr);
     if (*codes) return tx::shell::batchCodes(codesTable, codesFile, std::cout, std::cerr);
+    if (*updateCodes) return tx::shell::batchUpdateCodes(std::cout, std::cerr);
     if (*calc) return tx::shell::batchCalc(calcCpf, calcAll, calcSave, std::cout, std::cerr);
     return tx::shell::batchDump(dumpCpf, std::cout, std::cerr);
   }

@@ -1,10 +1,8 @@
 // Creates the program folder's code list tables from the installed data files.
 #include <fmt/format.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cctype>
+#include <future>
 
 #include "os_file.h"
 #include "tx/store/catalogue.h"
@@ -21,21 +19,8 @@ std::string upper(std::string s) {
   return s;
 }
 
-bool hasMemo(const Layout& l) {
-  for (const auto& f : l.fields)
-    if (f.type == FieldType::Memo) return true;
-  return false;
-}
-
-void removeQuietly(const std::string& path) { os::removeFile(path); }
-
-}  // namespace
-
-bool installCodeList(const std::string& folder, std::string_view table, bool* created, std::string* error) {
-  std::string ignored;
-  if (!error) error = &ignored;
-  bool dummy = false;
-  if (!created) created = &dummy;
+// installCodeList without the folder's final sync.
+bool install(const std::string& folder, std::string_view table, bool* created, std::string* error) {
   *created = false;
   const Layout* layout = layoutNamed(table);
   if (!layout) {
@@ -54,52 +39,58 @@ bool installCodeList(const std::string& folder, std::string_view table, bool* cr
     *error = rows.message;
     return false;
   }
-  // Built under a private name, renamed into place when complete.
-  const std::string tmpBase = fmt::format("{}/~{}{}", folder, name, getpid());
-  const std::string tmp = tmpBase + ".DBF", tmpMemo = tmpBase + ".DBT";
-  removeQuietly(tmp);
-  removeQuietly(tmpMemo);
-  auto fail = [&](const std::string& what) {
-    *error = fmt::format("Não foi possível criar {}/{}.DBF: {}", folder, name, what);
-    removeQuietly(tmp);
-    removeQuietly(tmpMemo);
+  Status s = Table::createWith(folder + "/" + name + ".DBF", *layout, rows.rows);
+  if (!s) {
+    // A table another terminal installed meanwhile is kept.
+    if (!findFile(folder + "/", name + ".DBF").empty()) return true;
+    *error = fmt::format("Não foi possível criar {}/{}.DBF: {}", folder, name, s.message);
     return false;
-  };
-  Status s = Table::create(tmp, *layout);
-  if (!s) return fail(s.message);
-  {
-    auto t = Table::open(tmp, OpenMode::Exclusive, &s);
-    if (!t) return fail(s.message);
-    for (const auto& r : rows.rows) {
-      if (!(s = t->tryAppend())) return fail(s.message);
-      if (!(s = t->putRecord(r))) return fail(s.message);
-      if (!(s = t->unlock())) return fail(s.message);
-    }
   }
-  // Moved into place only where the name is free: a table another terminal installed meanwhile
-  // is kept.
-  const std::string finalBase = folder + "/" + name;
-  if (hasMemo(*layout))
-    if (os::Err e = os::renameNoReplace(tmpMemo, finalBase + ".DBT"); e && e.code != EEXIST) return fail(e.text());
-  if (os::Err e = os::renameNoReplace(tmp, finalBase + ".DBF")) {
-    if (e.code != EEXIST) return fail(e.text());
-    removeQuietly(tmp);
-    removeQuietly(tmpMemo);
-    return true;
-  }
-  removeQuietly(tmp);
-  removeQuietly(tmpMemo);
   *created = true;
   return true;
 }
 
-bool installCodeLists(const std::string& folder, std::vector<std::string>* created, std::string* error) {
-  for (const auto& name : installedCodeLists()) {
-    bool made = false;
-    if (!installCodeList(folder, name, &made, error)) return false;
-    if (made && created) created->push_back(name);
-  }
+}  // namespace
+
+bool installCodeList(const std::string& folder, std::string_view table, bool* created,
+                     std::string* error) {
+  std::string ignored;
+  bool dummy = false;
+  if (!install(folder, table, created ? created : &dummy, error ? error : &ignored)) return false;
+  if (created && *created) os::syncDir(folder);
   return true;
+}
+
+bool installCodeLists(const std::string& folder, std::vector<std::string>* created,
+                      std::string* error) {
+  // Each table is read, built and synced on its own thread: the file system commits the syncs
+  // of files written together at once, instead of one after the other.
+  struct Job {
+    std::string name;
+    bool created = false;
+    std::string error;
+    std::future<bool> done;
+  };
+  std::vector<std::string> missing;
+  for (const auto& name : installedCodeLists())
+    if (findFile(folder + "/", name + ".DBF").empty()) missing.push_back(name);
+  std::vector<Job> jobs(missing.size());
+  for (size_t i = 0; i < missing.size(); ++i) {
+    Job& j = jobs[i];
+    j.name = missing[i];
+    j.done = std::async(std::launch::async,
+                        [&folder, &j] { return install(folder, j.name, &j.created, &j.error); });
+  }
+  bool ok = true, any = false;
+  for (auto& j : jobs) {
+    bool fine = j.done.get();
+    if (!fine && ok && error) *error = j.error;
+    ok = ok && fine;
+    any = any || j.created;
+    if (j.created && created) created->push_back(j.name);
+  }
+  if (any) os::syncDir(folder);
+  return ok;
 }
 
 }  // namespace tx

@@ -9,6 +9,7 @@
 #include "folder_files.h"
 #include "os_file.h"
 #include "tx/store/catalogue.h"
+#include "tx/store/code_lists.h"
 #include "tx/store/layouts.h"
 #include "tx/store/maintenance.h"
 #include "tx/store/operator.h"
@@ -226,6 +227,24 @@ bool rebuild(int n, const std::string& path, std::unique_ptr<Table> old) {
   return true;
 }
 
+// Tells the operator what the update of the program folder's code lists did; replaced tables
+// count as upgraded.
+void tellCodeListUpdate(const CodeListUpdate& u) {
+  for (const auto& name : u.replaced) {
+    ++NARQCORR;
+    op().notice("", {name + ".DBF Atualizado"}, Box::Info);
+  }
+  for (const auto& name : u.kept)
+    op().notice("Tabela de códigos", {"A tabela " + name + " foi alterada neste escritório e foi mantida.",
+                                      "Confira os códigos com a lista desta versão."},
+                Box::Info);
+  for (const auto& f : u.failed) {
+    const auto colon = f.find(": ");
+    failed(f.substr(0, colon) + ".DBF", colon == std::string::npos ? "" : f.substr(colon + 2));
+  }
+  op().messageLine("");
+}
+
 }  // namespace
 
 bool signatureMissing(int n, const Layout& layout) {
@@ -306,6 +325,7 @@ void ATUALIZA_BASE(std::vector<std::string>& folders) {
     ++it;
   }
   ctx.LOCARQ = current;
+  if (!ctx.ARQDEF.empty()) tellCodeListUpdate(updateCodeLists(ctx.ARQDEF));
   if (NARQCORR == 0) op().notice("Atualizar a base de dados", {"Todos Arquivos já estão atualizados"}, Box::Info);
   // Copies made under an old layout go, unless they still hold an edit to recover.
   deleteWorkCopies(folders);

@@ -36,6 +36,16 @@ std::string withoutExtension(const std::string& path) {
 // The name shown in messages: the folder as spelled, the file name in upper case.
 std::string shownName(const std::string& path) { return folderPart(path) + upper(namePart(path)); }
 
+// Whether any record of `t` is marked deleted (a pack would change the file).
+bool hasDeletedRecords(Table& t) {
+  t.setOrder(0);
+  t.setShowDeleted(true);
+  bool any = false;
+  for (t.goTop(); !t.eof() && !any; t.skip()) any = t.deleted();
+  t.setShowDeleted(false);
+  return any;
+}
+
 std::string cut(std::string text, size_t chars) {
   if (text.size() > chars) text.resize(chars);
   return text;
@@ -199,7 +209,8 @@ bool ABREARQ(int area, bool exclusive, const std::string& fileIn, const std::str
     areas.close(area);
     auto ex = Table::open(path, OpenMode::Exclusive, &why);
     if (!ex) return fail();
-    if (!(why = ex->pack())) return fail();
+    if (hasDeletedRecords(*ex))
+      if (!(why = ex->pack())) return fail();
     op().progress(cut("Criando o indice " + base + ".cdx", 79));
     indexShown = true;
     ex.reset();

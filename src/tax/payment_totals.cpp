@@ -2,9 +2,12 @@
 #include <map>
 
 #include "chain.h"
+#include "tx/tax/payment_codes.h"
 #include "tx/tax/progressive.h"
 
 namespace tx::tax {
+
+namespace pc = payment_codes;
 
 void NRODP(Work& w) {
   Field number("NRODEPEN"), code("CODIDEPEN"), cpf("CPFDEPEN"), birth("DATADEPEN");
@@ -38,17 +41,17 @@ void FDE_TUDO(Work& w) {
   for (const auto& row : w.data.tables[6]) {
     const long long c = code.num(row).toInt();
     const Decimal amount = paid.num(row), other = part.num(row);
-    if (c >= 91 && c <= 97) continue;
+    if (pc::kOutsideCashAnalysis.contains(int(c))) continue;
     Decimal declared = amount;
-    if (c == 1 || c == 2) {
+    if (pc::kEducation.contains(int(c))) {
       r.I13_13T += amount;
-    } else if (c >= 8 && c <= 26) {
+    } else if (pc::kMedical.contains(int(c))) {
       w.I13(14) += amount - other;
       if (amount > Decimal()) r.I13_14D += other;
       declared = amount - other;
-    } else if (c == 30 || c == 31) {
+    } else if (pc::kAlimonyCourt.contains(int(c))) {
       w.I13(15) += amount;
-    } else if (c == 33 || c == 34) {
+    } else if (pc::kAlimonyDeed.contains(int(c))) {
       w.I13(16) += amount;
     } else if (c == 36 || c == 38) {
       r.I13_11T += amount;
@@ -57,22 +60,22 @@ void FDE_TUDO(Work& w) {
       // paid); the excess is complementary pension.
       r.NFUNPRESP += min(other, amount);
       if (amount > other) r.I13_11T += amount - other;
-    } else if (c == 39) {
+    } else if (pc::kDirectChildrenFund.contains(int(c))) {
       r.I13_22C += amount;
-    } else if (c >= 40 && c <= 44) {
+    } else if (pc::kIncentiveDonations.contains(int(c))) {
       r.I13_22T += amount;
-    } else if (c == 45 || c == 46) {
+    } else if (pc::kOnePercentDonations.contains(int(c))) {
       r.I13_22P += amount;
-    } else if (c >= 51 && c <= 69) {
+    } else if (pc::kProfessionals.contains(int(c))) {
       r.NADVOGADO += amount;
-    } else if (c == 70 || c == 76) {
+    } else if (pc::kRent.contains(int(c))) {
       r.NALUGUEL += amount;
     } else if (c == 71) {
       r.NADMINS += amount;
     } else if (c == 72) {
       r.NCORRETOR -= amount;  // a credit
       declared = -amount;
-    } else if (c == 80 || c == 81) {
+    } else if (pc::kGoodsDonations.contains(int(c))) {
       r.NDOABENS += amount;
     } else if (c == 90) {
       r.NAJUSTE += amount;
@@ -80,7 +83,7 @@ void FDE_TUDO(Work& w) {
       r.NPARTIDO += amount;
     } else if (c == 99) {
       r.NOUTROS += amount;
-    } else if (c == 50) {
+    } else if (pc::kWithdrawn.contains(int(c))) {
       r.domesticEmployee += amount;
     }
     r.DESPDECLA += declared;
@@ -97,7 +100,7 @@ void FI13_13(Work& w) {
   Field code("I6_3"), paid("I6_4"), number("I6_6");
   for (const auto& row : w.data.tables[6]) {
     long long c = code.num(row).toInt();
-    if (c != 1 && c != 2) continue;
+    if (!pc::kEducation.contains(int(c))) continue;
     auto it = buckets.find(int(number.num(row).toInt()));
     if (it != buckets.end()) it->second += paid.num(row);  // a number without a bucket is ignored
   }

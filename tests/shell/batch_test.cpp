@@ -162,4 +162,22 @@ TEST(Batch, OfficeReplacesACodeListFromAFile) {
   EXPECT_EQ(o.with({"codes", "IMP02", list}).status, 1);
 }
 
+// An office's program folder holding a payment list an earlier version installed and a debt list
+// it edited: the update replaces the first, keeps the second and says so, line by line.
+TEST(Batch, UpdateCodesReplacesEarlierListsAndKeepsEditedOnes) {
+  Office o;
+  ASSERT_EQ(o.with({"codes", "DESPESA", std::string(TX_EARLIER_LISTS) + "/DESPESA.txt"}).status, 0);
+  const std::string own = o.file("dividas.txt", "# do escritório\nCODDIV\tDESCDIV\n11\tBanco\n17\tOutra\n");
+  ASSERT_EQ(o.with({"codes", "CODDIVI", own}).status, 0);
+
+  Outcome r = o.with({"update-codes"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "{\"result\":\"replaced\",\"table\":\"DESPESA\"}\n"
+            "{\"reason\":\"alterada neste escritório\",\"result\":\"kept\",\"table\":\"CODDIVI\"}\n");
+  Outcome again = o.with({"update-codes"});
+  ASSERT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(again.out, "{\"reason\":\"alterada neste escritório\",\"result\":\"kept\",\"table\":\"CODDIVI\"}\n");
+}
+
 }  // namespace

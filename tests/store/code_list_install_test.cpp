@@ -1,6 +1,7 @@
 // Installing the code list tables into a program folder, read back by an independent .DBF reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "store_test_util.h"
@@ -69,6 +70,46 @@ TEST(CodeListInstall, AnExistingTableIsKeptAsTheOfficeLeftIt) {
   auto t = Table::open(dir / "STATUS.DBF", OpenMode::Shared, &s);
   ASSERT_TRUE(t) << s.message;
   EXPECT_EQ(t->recCount(), loadCodeList("STATUS").rows.size() + 1);
+}
+
+// The bulk writer: the records it writes are the ones the engine reads back (memo texts
+// included), and a refused table leaves nothing behind.
+TEST(CodeListInstall, TableWrittenWholeReadsBackAndRefusalsLeaveNothing) {
+  ScratchDir dir;
+  const Layout& help = *layoutNamed("HELPTXT");
+  std::vector<Record> rows(3, Record(&help));
+  rows[0].set("NOME", std::string("UM"));
+  rows[0].set("TEXTO", std::string("Ação\n") + std::string(600, 'x'));  // over one memo block
+  rows[1].set("NOME", std::string("DOIS"));                              // no memo
+  rows[2].set("NOME", std::string("TRÊS"));
+  rows[2].set("TEXTO", std::string("último"));
+  ASSERT_TRUE(Table::createWith(dir / "AJUDA", help, rows));
+  {
+    Status s;
+    auto t = Table::open(dir / "AJUDA.DBF", OpenMode::Shared, &s);
+    ASSERT_TRUE(t) << s.message;
+    ASSERT_EQ(t->recCount(), 3u);
+    size_t i = 0;
+    for (t->goTop(); !t->eof(); t->skip(), ++i) {
+      EXPECT_EQ(t->str("NOME"), rows[i].str("NOME"));
+      EXPECT_EQ(t->str("TEXTO"), rows[i].str("TEXTO"));
+    }
+    EXPECT_EQ(i, 3u);
+  }
+  Status again = Table::createWith(dir / "AJUDA.DBF", help, rows);
+  EXPECT_EQ(again.code, Status::Invalid);
+  EXPECT_NE(again.message.find("já existe"), std::string::npos) << again.message;
+
+  const Layout& status = *layoutNamed("STATUS");
+  std::vector<Record> bad(1, Record(&status));
+  bad[0].set("COD", Decimal(123));  // N(2)
+  Status refused = Table::createWith(dir / "STATUS.DBF", status, bad);
+  EXPECT_EQ(refused.code, Status::Invalid);
+  EXPECT_NE(refused.message.find("COD"), std::string::npos) << refused.message;
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"AJUDA.DBF", "AJUDA.DBT"}));
 }
 
 TEST(CodeListInstall, FailuresAreReportedInWords) {

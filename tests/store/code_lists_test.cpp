@@ -129,7 +129,12 @@ TEST(CodeListFiles, RequiredCodesArePresentAndKeysAreUnique) {
       {"CODBENS", "GRUBEM", "0201", "TIPO", "2"},
       {"CODBENS", "GRUBEM", "0601", "TIPO", "5"},
       {"CODEPEN", "CODDEP", "11", "DESCRICAO", "Cônjuge"},
-      {"CODDIVI", "CODDIV", "15", "DESCDIV", "Pessoas físicas"},
+      {"CODDIVI", "CODDIV", "16", "DESCDIV", "Outras dívidas e ônus reais"},
+      {"CODNATUR", "CODAT", "11", "DESCRAT", "Profissional liberal ou autônomo sem vínculo de emprego"},
+      {"CODNATUR", "CODAT", "12", "DESCRAT", "Proprietário de empresa ou de firma individual ou empregad"},
+      {"OCUPACAO", "CDPRO", "355", "OCUPACAO", "Corretor e administrador de imóveis"},
+      {"NOVO", "ORIG", "72", "COD", "01"},
+      {"CODBENS", "GRUBEM", "0709", "DESCBENS", "Demais Fundos de Índice (ETF)"},
       {"DESPESA", "CODDES", "10", "DESCDOA", "Médicos no Brasil"},
       {"TABPAIS", "CODPAIS", "105", "NOMPAIS", "BRASIL"},
       {"TABPAIS", "CODPAIS", "249", "NOMPAIS", "ESTADOS UNIDOS"},
@@ -161,7 +166,7 @@ TEST(CodeListFiles, RequiredCodesArePresentAndKeysAreUnique) {
     EXPECT_EQ(v, c.value);
   }
   for (const char* t : {"CODBENS", "CODEPEN", "CODDIVI", "DESPESA", "TABPAIS", "BANCOS", "UFIRM", "NOVO", "CODABENS",
-                        "STATUS", "CONTAS", "CODNATUR"}) {
+                        "STATUS", "CONTAS", "CODNATUR", "OCUPACAO"}) {
     const Layout& l = layout(t);
     const FieldDef& key = l.fields[0];
     std::set<std::string> seen;

@@ -205,7 +205,12 @@ TEST_F(Maintenance, OldAssetTableIsDetectedUpgradedAndFilledThenFoundCurrent) {
   rec.notices.clear();
   ATUALIZA_BASE(folders);
   EXPECT_EQ(NARQCORR, 0);
-  ASSERT_EQ(rec.notices.size(), 1u);
+  // Besides the answer, only the note that this folder's own NOVO (not a shipped list) is kept.
+  ASSERT_EQ(rec.notices.size(), 2u);
+  EXPECT_TRUE(noticeShown("Tabela de códigos",
+                          {"A tabela NOVO foi alterada neste escritório e foi mantida.",
+                           "Confira os códigos com a lista desta versão."},
+                          Box::Info));
   EXPECT_TRUE(noticeShown("Atualizar a base de dados", {"Todos Arquivos já estão atualizados"}, Box::Info));
 }
 

@@ -32,6 +32,11 @@ int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, st
 // code-list format; nothing changes when the file has a bad line.
 int batchCodes(const std::string& table, const std::string& file, std::ostream& out, std::ostream& err);
 
+// tx2022 update-codes: brings the program folder's code lists up to the lists of this version
+// (updateCodeLists): one JSON line per table it changed or kept, {"table": ..., "result":
+// "replaced" | "created" | "kept" | "failed", "reason": ...}; exit status 1 when any failed.
+int batchUpdateCodes(std::ostream& out, std::ostream& err);
+
 // tx2022 check-doc KIND VALUE: the document number's check digits. Prints the number in its
 // stored form and gives 0 when it is right; prints the system's message and gives 1 when not;
 // 2 for an unknown KIND. Needs no folder.

@@ -1,6 +1,8 @@
 // The code lists installed with the program: their text files under data/codes and the rows they hold.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +49,30 @@ const std::vector<std::string>& installedCodeLists();
 bool installCodeList(const std::string& folder, std::string_view table, bool* created, std::string* error);
 // installCodeList for every installed code list; `created` (when given) receives the names made.
 bool installCodeLists(const std::string& folder, std::vector<std::string>* created, std::string* error);
+
+// The fingerprint of a list's rows (records of one layout, in order): equal for the rows of a
+// code list file and for the records of a table installed from it. 32 hexadecimal digits.
+std::string codeListFingerprint(const std::vector<Record>& rows);
+
+// Fingerprints of every list shipped with earlier versions, by table name: the file
+// "shipped.fingerprints" of the code list folder (lines "TABLE<tab>fingerprint<tab>version";
+// "#" comments), made by scripts/gen-code-list-fingerprints from the lists' history. Empty when
+// the file is missing.
+std::map<std::string, std::set<std::string>> shippedFingerprints();
+
+// What the update of a program folder's code lists did, table by table.
+struct CodeListUpdate {
+  std::vector<std::string> replaced;  // held a list shipped earlier: now the current list
+  std::vector<std::string> created;   // was missing: installed
+  std::vector<std::string> kept;      // edited by the office: left as it is
+  std::vector<std::string> failed;    // could not be updated: "TABLE: reason"
+};
+
+// Brings the code list tables of `folder` up to the lists shipped now. A table whose rows are
+// exactly those of a list shipped earlier (never edited) is replaced by the current list: the new
+// file is written beside it and renamed over it while the table is held exclusively, and its index
+// files go (the next open builds them). A table whose rows match no shipped list was edited by
+// the office and is kept. A table up to date is left alone.
+CodeListUpdate updateCodeLists(const std::string& folder);
 
 }  // namespace tx

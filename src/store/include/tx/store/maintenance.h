@@ -37,8 +37,10 @@ void CORRECAO(int arg);
 Value convertValue(const FieldDef& from, const Value& v, const FieldDef& to);
 
 // The upgrade command: every folder of `folders` (the terminal's list; paths with or without
-// the trailing "/") that still exists is upgraded, the others leave the list; then this
-// terminal's work copies are deleted, except those still waiting for recovery.
+// the trailing "/") that still exists is upgraded, the others leave the list; the program
+// folder's code lists are brought up to the shipped ones (updateCodeLists: each replaced table is
+// told and counted, each edited one kept is told); then this terminal's work copies are deleted,
+// except those still waiting for recovery.
 void ATUALIZA_BASE(std::vector<std::string>& folders);
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tx/store/record.h"
 
@@ -37,6 +38,13 @@ class Table {
   // Creates an empty table (and its memo file when the layout has memo fields). Fails when the
   // file exists. The file is written whole before it appears under its name.
   static Status create(const std::string& path, const Layout& layout);
+  // Creates the table `path` (a name without extension gets ".DBF") holding `records` (records of
+  // `layout`, or of any layout: fields are matched by name, missing ones stay blank). Each file
+  // (the table and its memo file) is built in memory, written whole under a temporary name in the
+  // same folder, synced once and renamed into place; the folder entry itself is left to one
+  // os::syncDir of the caller, however many tables it writes. Fails (Invalid) when the name is
+  // taken or a value does not fit its field; nothing is left behind on failure.
+  static Status createWith(const std::string& path, const Layout& layout, const std::vector<Record>& records);
   // Opens an existing table. Status Busy when another process holds it exclusively (or this
   // asks for exclusive and anyone holds it); NotFound; Corrupt for a damaged header.
   // File names are matched without regard to case in their folder; a name without extension
