@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "tx/entry/document_numbers.h"
 #include "tx/entry/return_tables.h"
 #include "tx/exchange/return_json.h"
 #include "tx/reports/page_render.h"
@@ -498,6 +499,22 @@ int batchUpdateCodes(std::ostream& out, std::ostream& err) {
     err << f << "\n";
   }
   return u.failed.empty() ? 0 : 1;
+}
+
+int batchCheckDoc(const std::string& kind, const std::string& value, std::ostream& out, std::ostream& err) {
+  entry::KindCheck k = entry::checkDocument(kind, value);
+  if (!k.known) {
+    err << "Tipo de documento desconhecido: " << kind << " (cpf, caepf, cnpj, cpfcnpj, nit, nirf, renavam, recibo)\n";
+    return 2;
+  }
+  if (!k.check.ok) {
+    // A refusal without words (an empty number) still says why.
+    if (k.check.message.empty()) err << "Número não informado\n";
+    for (const auto& line : k.check.message) err << line << "\n";
+    return 1;
+  }
+  out << trimRight(k.stored) << "\n";
+  return 0;
 }
 
 }  // namespace tx::shell

@@ -3,16 +3,15 @@
 #include <vector>
 
 #include "config_record.h"
+#include "register.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/program.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/maintenance.h"
 
 namespace tx::shell {
-namespace {
 
-// The folders of this terminal's list (DIRETtt, area 50), and the selected one.
-std::vector<std::string> terminalFolders(std::string* selected = nullptr) {
+std::vector<std::string> terminalFolders(std::string* selected) {
   std::vector<std::string> out;
   int previous = workAreas().selected();
   Table* t = workAreas().table(50);
@@ -30,6 +29,8 @@ std::vector<std::string> terminalFolders(std::string* selected = nullptr) {
   workAreas().select(previous);
   return out;
 }
+
+namespace {
 
 // 19: the schema upgrade of every folder of the terminal, then its work copies go.
 void upgradeAllFolders() {
@@ -96,8 +97,8 @@ const char* titleOf(int command) {
 }  // namespace
 
 const std::set<int>& unavailableCommands() {
-  static const std::set<int> s = {9,  10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 25, 26, 27, 28, 30, 31, 32, 33,
-                                  34, 35, 39, 40, 53, 61, 62, 63, 67, 68, 71, 72, 73, 74, 75, 76};
+  static const std::set<int> s = {14, 15, 16, 17, 20, 21, 22, 25, 26, 28, 30, 31, 32, 33,
+                                  34, 35, 39, 40, 53, 67, 68, 71, 72, 73, 74, 75, 76};
   return s;
 }
 
@@ -128,6 +129,8 @@ void MENUSELECT(int command, int a, int b) {
   switch (command) {
     case 18: ROTSAIDA(18); break;
     case 91: ROTSAIDA(91); break;
+    case 9: case 10: case 11: case 12: case 13: case 61: case 62: case 63: DECLARA(command); break;
+    case 27: statusCommand(a); break;
     case 19: upgradeAllFolders(); break;
     case 29: reindexAll(); break;
     case 36: screenSettings(a); break;

@@ -68,9 +68,19 @@ int main(int argc, char** argv) {
   auto* updateCodes =
       app.add_subcommand("update-codes", "Atualiza as tabelas de códigos instaladas com as listas desta versão");
   common(updateCodes);
+  std::string docKind, docValue;
+  auto* checkDoc = app.add_subcommand("check-doc", "Confere os dígitos de um número de documento");
+  checkDoc->add_option("KIND", docKind, "cpf, caepf, cnpj, cpfcnpj, nit, nirf, renavam ou recibo")->required();
+  checkDoc->add_option("VALUE", docValue, "O número, com ou sem separadores")->required();
   app.require_subcommand(0, 1);
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int status = app.exit(e);
+    return status != 0 && *checkDoc ? 2 : status;  // check-doc: 2 is a usage error
+  }
+  if (*checkDoc) return tx::shell::batchCheckDoc(docKind, docValue, std::cout, std::cerr);
 
   if (*calc && calcAll == !calcCpf.empty()) {
     std::cerr << "Informe um CPF ou --all\n";

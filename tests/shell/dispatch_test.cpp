@@ -177,7 +177,8 @@ TEST_F(Dispatch, EveryCommandNotBuiltShowsOnlyTheNotice) {
     EXPECT_EQ(programState().LSAI, false);
   }
   // The commands this version carries out are not in the list.
-  for (int built : {18, 19, 29, 36, 37, 38, 41, 42, 43, 44, 45, 46, 47, 48, 51, 52, 54, 64, 65, 66, 77, 91})
+  for (int built : {9, 10, 11, 12, 13, 18, 19, 27, 29, 36, 37, 38, 41, 42, 43, 44, 45, 46, 47, 48, 51, 52, 54, 61, 62,
+                    63, 64, 65, 66, 77, 91})
     EXPECT_EQ(unavailableCommands().count(built), 0u) << built;
   EXPECT_TRUE(workAreas().openAreas().empty());
 }

@@ -205,7 +205,7 @@ TEST_F(MainMenu, ALetterTwoItemsShareMovesBetweenThemAndEnterRuns) {
 }
 
 TEST_F(MainMenu, ALetterOfOneItemStillRunsItAtOnce) {
-  open(U'D', {Event('l'), Event(key::Enter)});  // Lancamentos: the one L, then its notice
+  open(U'D', {Event('l'), Event(key::Esc)});  // Lancamentos: the one L, then its taxpayer prompt left with Esc
   EXPECT_EQ(programState().OPCAO_1, 12);
   EXPECT_TRUE(drv.script.empty());
 }

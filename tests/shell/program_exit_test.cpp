@@ -46,14 +46,14 @@ TEST_F(ProgramExit, NoStaysInTheMenuYesEndsWithConfigWritten) {
   EXPECT_EQ(list[0].value("SELEC", ""), "S");
 }
 
-TEST_F(ProgramExit, EscOnTheMainScreenAsksAndAltIShowsTheNotAvailableNotice) {
+TEST_F(ProgramExit, EscOnTheMainScreenAsksAndAltIOpensTheRegister) {
   setenv("DTX2022", prog.c_str(), 1);
   unsetenv("TERMINAL");
   resetProgramState();
-  drv.keys({Event(key::altLetter(U'I')), Event(key::Enter), Event(key::Esc), Event('N'), Event(key::Esc), Event('S')});
+  drv.keys({Event(key::altLetter(U'I')), Event(key::Esc), Event(key::Esc), Event('N'), Event(key::Esc), Event('S')});
   EXPECT_EQ(runProgram(std::string("7")), 0);
-  EXPECT_TRUE(everShown("Esta função ainda não está disponível"));
-  EXPECT_TRUE(everShown("Declaracão"));  // the title of command 11
+  EXPECT_TRUE(everShown("F1=Nome F2=CPF F3=Stat"));  // the register of command 11, left with Esc
+  EXPECT_TRUE(everShown("Declaração"));
   EXPECT_EQ(shotsShowing("Confirma saída do programa?"), 2);
   EXPECT_TRUE(programState().LSAI);
 }

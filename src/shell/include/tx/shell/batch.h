@@ -86,4 +86,9 @@ int batchExport(const ExportRequest& request, std::ostream& out, std::ostream& e
 // "replaced" | "created" | "kept" | "failed", "reason": ...}; exit status 1 when any failed.
 int batchUpdateCodes(std::ostream& out, std::ostream& err);
 
+// tx2022 check-doc KIND VALUE: the document number's check digits. Prints the number in its
+// stored form and gives 0 when it is right; prints the system's message and gives 1 when not;
+// 2 for an unknown KIND. Needs no folder.
+int batchCheckDoc(const std::string& kind, const std::string& value, std::ostream& out, std::ostream& err);
+
 }  // namespace tx::shell
