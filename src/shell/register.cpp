@@ -178,7 +178,7 @@ bool TROCASIM(const std::string& folderIn) {
   bool listOpened = !workAreas().table(50);
   if (listOpened) SAI_ABRE(50);
   registerDataFolder();  // selected in the terminal's folder list, the others not
-  writeTerminalConfig([&](Table& t) { t.put("ROTADOANO", folder); });
+  writeTerminalConfig([&](Record& r) { r.set("ROTADOANO", folder); });
   return MUDADIR(s.LOCARQ);
 }
 
