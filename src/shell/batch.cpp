@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -113,6 +114,28 @@ std::string calcLine(const std::string& cpf, const tax::CalcResult& r) {
 
 bool validCpfText(const std::string& cpf) {
   return cpf.size() == 11 && cpf.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Reads each of `cpfs` from the data folder's return tables (each table opened once) and hands
+// the registered ones to `each`; a CPF without a register record is named on `err` and sets
+// *missing. False (told on `err`) when the tables could not be read.
+bool forEachRegisteredReturn(const std::vector<std::string>& cpfs, std::ostream& err, bool* missing,
+                             const std::function<void(const std::string&, ReturnData&)>& each) {
+  entry::ReturnReader reader;
+  if (!reader.ok()) {
+    err << "Não foi possível ler as tabelas da pasta " << storeContext().LOCARQ << "\n";
+    return false;
+  }
+  for (const auto& c : cpfs) {
+    ReturnData data = reader.read(c);
+    if (!data.single(9)) {
+      err << "CPF " << c << " não está cadastrado na pasta " << storeContext().LOCARQ << "\n";
+      *missing = true;
+      continue;
+    }
+    each(c, data);
+  }
+  return true;
 }
 
 }  // namespace
@@ -275,24 +298,12 @@ int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, st
   // --save: the totals of each return, and the return as it was read (a return saved by another
   // terminal after this read is left as that terminal saved it)
   std::vector<ReturnData> totals, asRead;
-  int status = 0;
-  {
-    entry::ReturnReader reader;
-    if (!reader.ok()) {
-      err << "Não foi possível ler as tabelas da pasta " << storeContext().LOCARQ << "\n";
-      return 1;
-    }
-    for (const auto& c : cpfs) {
-      ReturnData data = reader.read(c);
-      if (!data.single(9)) {
-        err << "CPF " << c << " não está cadastrado na pasta " << storeContext().LOCARQ << "\n";
-        status = 1;
-        continue;
-      }
-      if (save) asRead.push_back(data);
-      tax::CalcResult r = tax::calculate(data, params);
-      out << calcLine(c, r) << "\n";
-      if (save) {
+  bool missing = false;
+  if (!forEachRegisteredReturn(cpfs, err, &missing, [&](const std::string& c, ReturnData& data) {
+        if (save) asRead.push_back(data);
+        tax::CalcResult r = tax::calculate(data, params);
+        out << calcLine(c, r) << "\n";
+        if (!save) return;
         const Record* imp01 = data.single(1);
         Record rec = imp01 ? *imp01 : entry::blankRecord(1, clock());
         tax::writeTotals(r, rec);
@@ -300,9 +311,9 @@ int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, st
         t.cpf = c;
         t.tables[1] = {rec};
         totals.push_back(std::move(t));
-      }
-    }
-  }
+      }))
+    return 1;
+  int status = missing ? 1 : 0;
   if (save && !totals.empty()) {
     for (const auto& o : entry::writeReturns(totals, {1}, &asRead)) {
       if (o.error.empty()) continue;
@@ -385,27 +396,17 @@ int batchPrint(const PrintRequest& q, std::ostream& out, std::ostream& err) {
   const auto countries = countryNames();
   std::vector<std::string> cpfs = q.all ? entry::registerCpfs() : std::vector<std::string>{q.cpf};
   reports::PrintJob job(js);
+  bool missing = false;
   int status = 0;
-  {
-    entry::ReturnReader reader;
-    if (!reader.ok()) {
-      err << "Não foi possível ler as tabelas da pasta " << storeContext().LOCARQ << "\n";
-      return 1;
-    }
-    for (const auto& c : cpfs) {
-      ReturnData data = reader.read(c);
-      if (!data.single(9)) {
-        err << "CPF " << c << " não está cadastrado na pasta " << storeContext().LOCARQ << "\n";
-        status = 1;
-        continue;
-      }
-      tax::CalcResult r = tax::calculate(data, params);
-      if (std::string e = job.addContributor({&data, &r, &countries}); !e.empty()) {
-        err << e << "\n";
-        status = 1;
-      }
-    }
-  }
+  if (!forEachRegisteredReturn(cpfs, err, &missing, [&](const std::string&, ReturnData& data) {
+        tax::CalcResult r = tax::calculate(data, params);
+        if (std::string e = job.addContributor({&data, &r, &countries}); !e.empty()) {
+          err << e << "\n";
+          status = 1;
+        }
+      }))
+    return 1;
+  if (missing) status = 1;
   if (std::string e = job.writeJobFile(); !e.empty()) {
     err << job.jobFilePath() << ": " << e << "\n";
     return 1;
