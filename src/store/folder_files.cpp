@@ -7,13 +7,9 @@
 
 #include "os_file.h"
 #include "tx/store/catalogue.h"
+#include "tx/store/text.h"
 
 namespace tx::files {
-
-std::string upperAscii(std::string s) {
-  for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string slashed(const std::string& folder) {
   std::string f = folder;

@@ -6,7 +6,6 @@
 
 namespace tx::files {
 
-std::string upperAscii(std::string s);
 // The folder with exactly one trailing "/" (empty stays empty).
 std::string slashed(const std::string& folder);
 // Whether two folder paths name the same folder on disk.

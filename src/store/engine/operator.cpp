@@ -1,4 +1,4 @@
-// The current operator channel and the recording implementation used before a screen exists.
+// The operator in charge of the store's waits and notices, and the silent one used before any.
 #include "tx/store/operator.h"
 
 #include <chrono>
@@ -6,30 +6,23 @@
 
 namespace tx {
 namespace {
+
+class NobodyThere final : public Operator {
+ public:
+  void messageLine(std::string_view) override {}
+  std::string notice(std::string_view, const std::vector<std::string>&, Box) override { return "S"; }
+  void progress(std::string_view) override {}
+  bool escPending() override { return false; }
+  void pause(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
 Operator*& slot() {
-  static RecordingOperator fallback;
+  static NobodyThere fallback;
   static Operator* current = &fallback;
   return current;
 }
+
 }  // namespace
-
-std::string RecordingOperator::notice(std::string_view title, const std::vector<std::string>& lines, Box box) {
-  notices.push_back({std::string(title), lines, box});
-  if (answers.empty()) return "S";
-  std::string a = answers.front();
-  answers.erase(answers.begin());
-  return a;
-}
-
-bool RecordingOperator::escPending() {
-  ++polls;
-  return escAfterPolls >= 0 && polls > escAfterPolls;
-}
-
-void RecordingOperator::pause(int ms) {
-  pausedMs += ms;
-  if (realPause) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 Operator& op() { return *slot(); }
 void setOperator(Operator* o) { slot() = o; }

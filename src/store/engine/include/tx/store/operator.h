@@ -1,4 +1,7 @@
-// How the data store (and every layer below the screens) talks to the operator.
+// The store's one callback to whoever runs the program: what a wait for another terminal needs
+// (the message line, a poll for Esc, a pause between polls) and the store's notices and yes/no
+// questions. The screen (tx::screen) and the batch run (tx2022's batch operator) implement it
+// where they live; the store never knows which one it talks to.
 #pragma once
 
 #include <string>
@@ -15,8 +18,6 @@ enum class Box : int {
   Error = 8,        // error notice
 };
 
-// The screen toolkit implements this; until a screen exists, and in tests, RecordingOperator
-// captures what would have been shown.
 class Operator {
  public:
   virtual ~Operator() = default;
@@ -32,33 +33,8 @@ class Operator {
   virtual void pause(int ms) = 0;
 };
 
-struct ShownNotice {
-  std::string title;
-  std::vector<std::string> lines;
-  Box box;
-};
-
-// Records everything shown; answers notices from a queue (default "S"), reports Esc after a
-// given number of polls.
-class RecordingOperator : public Operator {
- public:
-  void messageLine(std::string_view text) override { messageLines.emplace_back(text); }
-  std::string notice(std::string_view title, const std::vector<std::string>& lines, Box box) override;
-  void progress(std::string_view text) override { progressTexts.emplace_back(text); }
-  bool escPending() override;
-  void pause(int ms) override;
-
-  std::vector<std::string> messageLines;
-  std::vector<std::string> progressTexts;
-  std::vector<ShownNotice> notices;
-  std::vector<std::string> answers;  // consumed front to back
-  int escAfterPolls = -1;            // -1 never
-  int polls = 0;
-  long pausedMs = 0;
-  bool realPause = true;             // false: virtual time (tests count pausedMs)
-};
-
-// The operator in charge; defaults to a RecordingOperator until the screen installs its own.
+// The operator in charge. Until the screen or a batch run installs its own, nobody is told
+// anything and every question gets "S" (tests install their own to see what was shown).
 Operator& op();
 void setOperator(Operator* o);
 
