@@ -2,6 +2,7 @@
 #include "return_builder.h"
 #include "shell_fixture.h"
 #include "tx/entry/return_tables.h"
+#include "tx/reports/print_files.h"
 #include "tx/screen/pager.h"
 
 namespace tx::shell::testing {
@@ -93,6 +94,51 @@ TEST_F(PrintCommands, PagerMovesByPagesColumnsAndFindsText) {
   EXPECT_EQ(q.top(), 24);
   EXPECT_EQ(q.left(), 10);
   EXPECT_TRUE(shows(drv.shots[1], "Página 1/2"));
+}
+
+// Page set 7 answered "Não" asks for a range of payment codes; "Todos" asks for the order; only
+// the payments of codes in the range are printed, for every return of the register.
+TEST_F(PrintCommands, PaymentsPageAsksTheCodeRangeAndTheOrder) {
+  openConfig();
+  std::string why;
+  ASSERT_TRUE(installCodeLists(prog, nullptr, &why)) << why;
+  for (const char* cpf : {"52998224725", "11144477735"}) {
+    tax::test::ReturnBuilder b(cpf);
+    b.withRegister({{"NOMECONTR", std::string("CONTRIBUINTE ") + cpf}});
+    b.payment(10, "1000.00").set("I6_1", std::string("MEDICO DENTRO"));
+    b.payment(26, "500.00").set("I6_1", std::string("ESCOLA FORA"));
+    ASSERT_TRUE(entry::writeReturns({b.data}).front().error.empty());
+  }
+  drv.keys({Event(key::Enter), Event(key::Down), Event(key::Enter)});
+  {
+    NoPrinters none;
+    MENUSELECT(45, 1);
+  }
+  ProgramState& s = programState();
+  s.QUEIMP = 1;
+  s.QUEPAG = 7;
+  s.QUECON = 3;
+  drv.shots.clear();
+  drv.keys({Event('N')}).type("05").keys({Event(key::Enter)}).type("12").keys({Event(key::Enter)});
+  drv.keys({Event(key::Enter), Event(key::Esc)});  // CPF order; the pager
+  MENUSELECT(51);
+  EXPECT_TRUE(drv.script.empty());
+  EXPECT_TRUE(everShown("Imprime os pagamentos do código"));
+  EXPECT_TRUE(everShown("Ordenado pelo Nome"));
+  auto file = reports::readWholeFile(prog + "NAO-DOS.TXT");
+  ASSERT_TRUE(file);
+  EXPECT_NE(file->find("MEDICO DENTRO"), std::string::npos);
+  EXPECT_EQ(file->find("ESCOLA FORA"), std::string::npos);
+  EXPECT_NE(file->find("CONTRIBUINTE 52998224725"), std::string::npos);
+  EXPECT_NE(file->find("CONTRIBUINTE 11144477735"), std::string::npos);
+  EXPECT_LT(file->find("CONTRIBUINTE 11144477735"), file->find("CONTRIBUINTE 52998224725"));  // CPF order
+
+  // Esc in the range box: nothing is printed.
+  fs::remove(prog + "NAO-DOS.TXT");
+  drv.keys({Event('N'), Event(key::Esc)});
+  MENUSELECT(51);
+  EXPECT_TRUE(drv.script.empty());
+  EXPECT_FALSE(fs::exists(prog + "NAO-DOS.TXT"));
 }
 
 }  // namespace
