@@ -11,7 +11,12 @@ namespace {
 using screen::Event;
 namespace key = screen::key;
 
-using PrintCommands = ShellTest;
+class PrintCommands : public ShellTest {
+ protected:
+  // "Sem Impressora" chosen with command 45 on a machine without printers: the printouts of
+  // command 51 open in the pager; and the print menu's selection.
+  void printToThePager(int QUEIMP, int QUEPAG, int QUECON);
+};
 
 // PATH without the CUPS client for the life of the object: no printer is installed.
 struct NoPrinters {
@@ -24,6 +29,19 @@ nlohmann::json printerRecord(const std::string& prog) {
   for (const auto& r : dbfRecords(prog + "ListaIMP.DBF"))
     if (r.value("NRO_TERM", "") == "07") return r;
   return nlohmann::json();
+}
+
+void PrintCommands::printToThePager(int QUEIMP, int QUEPAG, int QUECON) {
+  drv.keys({Event(key::Enter), Event(key::Down), Event(key::Enter)});
+  {
+    NoPrinters none;
+    MENUSELECT(45, 1);
+  }
+  ProgramState& s = programState();
+  s.QUEIMP = QUEIMP;
+  s.QUEPAG = QUEPAG;
+  s.QUECON = QUECON;
+  drv.shots.clear();
 }
 
 TEST_F(PrintCommands, PrinterChoiceOffersTheTwoOtherDestinationsAndEscDoesNotLeave) {
@@ -58,16 +76,7 @@ TEST_F(PrintCommands, WithoutAPrinterTheReturnIsShownInThePager) {
   b.withRegister({{"NOMECONTR", std::string("ANA PAGER")}});
   b.company("50000.00", "5000.00");
   ASSERT_TRUE(entry::writeReturns({b.data}).front().error.empty());
-  drv.keys({Event(key::Enter), Event(key::Down), Event(key::Enter)});
-  {
-    NoPrinters none;
-    MENUSELECT(45, 1);
-  }
-  ProgramState& s = programState();
-  s.QUEIMP = 1;
-  s.QUEPAG = 10;  // the summary
-  s.QUECON = 1;
-  drv.shots.clear();
+  printToThePager(1, 10, 1);  // the summary
   drv.type("12345678909").keys({Event(key::Enter), Event(key::PgDn), Event(key::Esc)});
   MENUSELECT(51);
   EXPECT_TRUE(drv.script.empty());
@@ -109,16 +118,7 @@ TEST_F(PrintCommands, PaymentsPageAsksTheCodeRangeAndTheOrder) {
     b.payment(26, "500.00").set("I6_1", std::string("ESCOLA FORA"));
     ASSERT_TRUE(entry::writeReturns({b.data}).front().error.empty());
   }
-  drv.keys({Event(key::Enter), Event(key::Down), Event(key::Enter)});
-  {
-    NoPrinters none;
-    MENUSELECT(45, 1);
-  }
-  ProgramState& s = programState();
-  s.QUEIMP = 1;
-  s.QUEPAG = 7;
-  s.QUECON = 3;
-  drv.shots.clear();
+  printToThePager(1, 7, 3);
   drv.keys({Event('N')}).type("05").keys({Event(key::Enter)}).type("12").keys({Event(key::Enter)});
   drv.keys({Event(key::Enter), Event(key::Esc)});  // CPF order; the pager
   MENUSELECT(51);
