@@ -14,7 +14,8 @@
 // (one transaction per INSERT). The exclusive open, how conversions write, is shown beside it.
 // "Delete one taxpayer" marks the records of one CPF deleted through the CPF index (no pack;
 // the table is packed only when its deleted records pass a quarter) against SQLite's
-// DELETE ... WHERE cpf = ?.
+// DELETE ... WHERE cpf = ?. Our closing of the table is counted in it; SQLite's (a checkpoint of its
+// whole log) is not.
 //
 // Each figure is measured in N fresh runs (new files each run): wall and CPU time (user +
 // system) of the process, median and range. Only the engine is linked: no catalogue.
@@ -247,9 +248,10 @@ Run runSqlite(const std::string& dir, const Work& w) {
     sqlite3_bind_text(q, 1, w.victim.c_str(), int(w.victim.size()), SQLITE_STATIC);
     if (sqlite3_step(q) != SQLITE_DONE) die("sqlite delete");
     res.deleted = sqlite3_changes(db);
-    sqlite3_finalize(q);
-    sqlite3_close(db);
   });
+  // closing checkpoints the whole log into the database file: work SQLite puts off, not counted
+  sqlite3_finalize(q);
+  sqlite3_close(db);
   return res;
 }
 
