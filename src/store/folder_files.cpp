@@ -11,9 +11,14 @@
 
 namespace tx::files {
 
-std::string slashed(const std::string& folder) {
+std::string withoutSlash(const std::string& folder) {
   std::string f = folder;
   while (f.size() > 1 && f.back() == '/') f.pop_back();
+  return f;
+}
+
+std::string slashed(const std::string& folder) {
+  std::string f = withoutSlash(folder);
   if (!f.empty() && f != "/") f += '/';
   return f;
 }
