@@ -2,6 +2,8 @@
 #include "tx/payments/darf_form.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "tx/exchange/value_forms.h"
 #include "tx/screen/picture.h"
@@ -23,45 +25,74 @@ std::string phone(const std::string& digits) {
 // Columns of the plain sheet's box: borders at 1, 37, 60 and 79.
 constexpr int kLeft = 1, kMiddle = 37, kRight = 60, kEnd = 79;
 
-// Places `text` into a line of the box (columns counted on the page).
-void place(std::string& line, int column, const std::string& text) {
-  const size_t at = size_t(column - kLeft);
-  if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
-  line.replace(at, text.size(), text);
+// A line of the box as one text per character (a name may hold accented letters).
+using BoxLine = std::vector<std::string>;
+
+std::vector<std::string> characters(const std::string& utf8) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    out.push_back(utf8.substr(i, n));
+    i += n;
+  }
+  return out;
 }
 
-std::string boxLine(bool leftRule, bool rightRule) {
-  std::string l(size_t(kEnd - kLeft + 1), ' ');
+// Places at most `width` characters of `text` into the line at a page column.
+void place(BoxLine& line, int column, const std::string& text, size_t width = 80) {
+  const auto chars = characters(text);
+  const size_t at = size_t(column - kLeft);
+  for (size_t i = 0; i < chars.size() && i < width && at + i < line.size(); ++i) line[at + i] = chars[i];
+}
+
+std::string joined(const BoxLine& line) {
+  std::string out;
+  for (const auto& c : line) out += c;
+  return out;
+}
+
+// An empty line of the box; a ruled part is drawn "+---+", the others "|   |".
+BoxLine boxLine(bool leftRule, bool rightRule) {
+  BoxLine l(size_t(kEnd - kLeft + 1), " ");
   for (int c = kLeft; c <= kEnd; ++c) {
     const bool border = c == kLeft || c == kMiddle || c == kRight || c == kEnd;
     const bool ruled = c < kMiddle ? leftRule : rightRule;
-    l[size_t(c - kLeft)] = border ? (ruled || (c > kMiddle && rightRule) ? '+' : '|') : ruled ? '-' : ' ';
+    l[size_t(c - kLeft)] = border ? (ruled ? "+" : "|") : ruled ? "-" : " ";
   }
-  if (!leftRule && rightRule) l[0] = '|';
   return l;
 }
 
 // One row of the box: left text, middle label, right value at its column.
 void row(reports::PrintDevice& dev, int r, const std::string& left, const std::string& middle,
          const std::string& value = "", int valueColumn = 0) {
-  std::string line = boxLine(false, false);
-  place(line, kLeft + 1, left.substr(0, 35));
-  place(line, kMiddle + 1, middle.substr(0, 22));
-  if (!value.empty()) place(line, valueColumn, value.substr(0, size_t(kEnd - valueColumn)));
-  dev.say(r, kLeft, line);
+  BoxLine line = boxLine(false, false);
+  place(line, kLeft + 1, left, 35);
+  place(line, kMiddle + 1, middle, 22);
+  if (!value.empty()) place(line, valueColumn, value, size_t(kEnd - valueColumn));
+  dev.say(r, kLeft, joined(line));
 }
 
 // Left text with the middle and right columns closed by a border.
 void ruledRow(reports::PrintDevice& dev, int r, const std::string& left) {
-  std::string line = boxLine(false, true);
-  place(line, kLeft + 1, left.substr(0, 35));
-  dev.say(r, kLeft, line);
+  BoxLine line = boxLine(false, true);
+  place(line, kLeft + 1, left, 35);
+  dev.say(r, kLeft, joined(line));
+}
+
+// Rows of the box below box 10, where box 11 spans the middle and right columns.
+void wideRow(reports::PrintDevice& dev, int r, const std::string& left, const std::string& middle) {
+  BoxLine line = boxLine(false, false);
+  line[size_t(kRight - kLeft)] = " ";
+  place(line, kLeft + 1, left, 35);
+  place(line, kMiddle + 1, middle);
+  dev.say(r, kLeft, joined(line));
 }
 
 int plainCopy(reports::PrintDevice& dev, const Darf& d, const tax::Edition& e, int top) {
   const bool open = d.interestLeftOpen;
   int r = top;
-  dev.say(r++, kLeft, boxLine(true, true));
+  dev.say(r++, kLeft, joined(boxLine(true, true)));
   row(dev, r++, "    MINISTERIO DA FAZENDA          ", "02-Periodo de apuracao", d.DF_PERIODO.shown(), 66);
   ruledRow(dev, r++, "    Secretaria da Receita Federal  ");
   row(dev, r++, "Doc. Arrecada. de Receitas Federais", "03-Numero do CPF/CNPJ ", exchange::cpfMask(d.cpf), 61);
@@ -77,26 +108,16 @@ int plainCopy(reports::PrintDevice& dev, const Darf& d, const tax::Edition& e, i
   ruledRow(dev, r++, "");
   row(dev, r++, d.DF_OUTR[3], "10-Valor Total        ", open ? "" : amount(d.VAL_TOTAL, 64), 64);
   ruledRow(dev, r++, "");
-  std::string valid = boxLine(false, false);
-  place(valid, kLeft + 1, "Valido p/ pagamento " + d.validity());
-  place(valid, kMiddle + 1, "11-Autenticacao bancaria" + std::string(17, ' '));
-  valid[size_t(kRight - kLeft)] = ' ';
-  dev.say(r++, kLeft, valid);
+  wideRow(dev, r++, "Valido p/ pagamento " + d.validity(), "11-Autenticacao bancaria" + std::string(17, ' '));
   const auto notes = d.notes(e);
-  for (const auto& n : {notes[0], notes[1], std::string("Modelo Aprovado pela IN/SRF 81/96  ")}) {
-    std::string line = boxLine(false, false);
-    line[size_t(kRight - kLeft)] = ' ';
-    place(line, kLeft + 1, n.substr(0, 35));
-    dev.say(r++, kLeft, line);
-  }
-  std::string bottom = boxLine(true, true);
-  bottom[size_t(kRight - kLeft)] = '-';
-  dev.say(r++, kLeft, bottom);
+  for (const auto& n : {notes[0], notes[1], std::string("Modelo Aprovado pela IN/SRF 81/96  ")}) wideRow(dev, r++, n, "");
+  BoxLine bottom = boxLine(true, true);
+  bottom[size_t(kRight - kLeft)] = "-";
+  dev.say(r++, kLeft, joined(bottom));
   return r + 1;  // one blank line after the box
 }
 
 int prePrintedCopy(reports::PrintDevice& dev, const Darf& d, int top) {
-  const bool open = d.interestLeftOpen;
   int r = top;
   dev.say(r, 66, d.DF_PERIODO.shown());
   dev.say(r += 2, 61, exchange::cpfMask(d.cpf));
@@ -108,7 +129,7 @@ int prePrintedCopy(reports::PrintDevice& dev, const Darf& d, int top) {
   dev.say(++r, 3, d.name);
   dev.say(r, 66, d.DF_VCTO.shown());
   dev.say(r += 2, 61, amount(d.IMPO_REAL, 61));
-  if (!open) {
+  if (!d.interestLeftOpen) {
     dev.say(r += 2, 64, amount(d.charges.fine, 64));
     dev.say(r += 2, 61, amount(d.charges.interest, 61));
     dev.say(r += 2, 61, amount(d.VAL_TOTAL, 61));
@@ -132,8 +153,7 @@ void printDarf(reports::PrintDevice& device, const Darf& d, const tax::Edition& 
       device.eject();
       top = 4;
     }
-    if (sheet == DarfSheet::Plain) top = plainCopy(device, d, e, top) + 3;
-    else top = prePrintedCopy(device, d, top);
+    top = sheet == DarfSheet::Plain ? plainCopy(device, d, e, top) + 2 : prePrintedCopy(device, d, top);
   }
 }
 
