@@ -161,6 +161,9 @@ int batchDarf(const DarfCommand& c, std::ostream& out, std::ostream& err) {
       err << "Essa quota não existe !!\n";
       return 1;
     }
+    // A fund without donations: the first one asked for says so.
+    if (numbers.empty() && (*kind == payments::DarfKind::ChildrenFund || *kind == payments::DarfKind::ElderlyFund))
+      numbers.push_back(1);
   }
   request.several = numbers.size() > 1;
   request.quotasTogether = !c.separate;
