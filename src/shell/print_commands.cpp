@@ -1,5 +1,6 @@
 // The print commands of the main menu: printer choice (45), print the selection (51), reprint (52).
 #include <algorithm>
+#include <optional>
 
 #include "config_record.h"
 #include "tx/entry/return_tables.h"
@@ -19,6 +20,12 @@
 namespace tx::shell {
 namespace {
 
+// A failed write of the printer record, told to the operator.
+void reportWrite(const Status& written, const Status& unlocked) {
+  if (!written) screen::AVISOSN(written.message, 8);
+  else if (!unlocked) screen::AVISOSN(unlocked.message, 8);
+}
+
 constexpr int LISTAIMP = 57;
 
 }  // namespace
@@ -29,10 +36,10 @@ void CRIA_SEQ() {
   if (ABERTURA(LISTAIMP)) {
     Table* t = selectArea(LISTAIMP);
     if (!t->seek(std::string(s.NUSU)) && ADD_REC(5)) {
-      t->put("NRO_TERM", s.NUSU);
-      t->put("NOMEIMP", std::string(reports::NAO_DOS));
-      t->put("IPADRAO", reports::defaultPrinter());
-      (void)t->unlock();
+      Status st = t->put("NRO_TERM", s.NUSU);
+      if (st) st = t->put("NOMEIMP", std::string(reports::NAO_DOS));
+      if (st) st = t->put("IPADRAO", reports::defaultPrinter());
+      reportWrite(st, t->unlock());
     }
     s.NOMEIMP = trimBlanks(t->str("NOMEIMP"));
     workAreas().close(LISTAIMP);
@@ -51,10 +58,10 @@ void storePrinter(const std::string& name) {
   if (ABERTURA(LISTAIMP)) {
     Table* t = selectArea(LISTAIMP);
     if (t->seek(std::string(s.NUSU)) && REC_LOCK(5)) {
-      t->put("NOMEIMP", name);
-      t->put("SEQ0", std::string(1, reports::STRING1));
-      t->put("SEQ1", std::string(1, reports::STRING0));
-      (void)t->unlock();
+      Status st = t->put("NOMEIMP", name);
+      if (st) st = t->put("SEQ0", std::string(1, reports::STRING1));
+      if (st) st = t->put("SEQ1", std::string(1, reports::STRING0));
+      reportWrite(st, t->unlock());
     }
     workAreas().close(LISTAIMP);
   }
@@ -108,45 +115,42 @@ std::vector<std::string> registerSelection(bool markedOnly) {
   return out;
 }
 
-// BUSGRUPO(1): a new group of the contributors marked in the register (IMPRE = "S"), written
-// as the program folder's name + ".grp"; false on Esc.
+// "Informe nome do Grupo: ": the group file's name (the program folder's name + ".grp"); nullopt
+// on Esc or an empty name.
+std::optional<std::string> askGroupFile() {
+  Value v = std::string();
+  screen::MensArgs a;
+  a.var = &v;
+  a.width = 20;
+  a.column = "C";
+  screen::MENS(4, "Informe nome do Grupo: ", a);
+  if (screen::vars().ULTTECLA == screen::key::Esc) return std::nullopt;
+  auto name = reports::groupFileName(std::get<std::string>(v));
+  if (!name) return std::nullopt;
+  return programState().ARQDEF + *name;
+}
+
+// BUSGRUPO(1): a new group of the contributors marked in the register (IMPRE = "S"); false on Esc.
 bool createGroup(std::vector<std::string>& cpfs) {
-  ProgramState& s = programState();
   for (;;) {
-    Value v = std::string();
-    screen::MensArgs a;
-    a.var = &v;
-    a.width = 20;
-    a.column = "C";
-    screen::MENS(4, "Informe nome do Grupo: ", a);
-    if (screen::vars().ULTTECLA == screen::key::Esc) return false;
-    auto name = reports::groupFileName(std::get<std::string>(v));
-    if (!name) return false;
-    const std::string path = s.ARQDEF + *name;
-    if (reports::readWholeFile(path) && screen::AVISOSN("Grupo já existente! Recriar?", 2) != "S") continue;
+    auto path = askGroupFile();
+    if (!path) return false;
+    if (reports::readWholeFile(*path) && screen::AVISOSN("Grupo já existente! Recriar?", 2) != "S") continue;
     cpfs = registerSelection(true);
-    if (std::string e = reports::writePrivateFile(path, reports::groupFileText(cpfs)); !e.empty()) {
-      screen::AVISOSN(path + ": " + e, 8);
+    if (std::string e = reports::writePrivateFile(*path, reports::groupFileText(cpfs)); !e.empty()) {
+      screen::AVISOSN(*path + ": " + e, 8);
       return false;
     }
     return true;
   }
 }
 
-// BUSGRUPO(2): the group's CPFs (the program folder's name + ".grp"); false on Esc.
+// BUSGRUPO(2): the group's CPFs; false on Esc.
 bool loadGroup(std::vector<std::string>& cpfs) {
-  ProgramState& s = programState();
   for (;;) {
-    Value v = std::string();
-    screen::MensArgs a;
-    a.var = &v;
-    a.width = 20;
-    a.column = "C";
-    screen::MENS(4, "Informe nome do Grupo: ", a);
-    if (screen::vars().ULTTECLA == screen::key::Esc) return false;
-    auto name = reports::groupFileName(std::get<std::string>(v));
-    if (!name) return false;
-    auto text = reports::readWholeFile(s.ARQDEF + *name);
+    auto path = askGroupFile();
+    if (!path) return false;
+    auto text = reports::readWholeFile(*path);
     if (!text) {
       screen::AVISOSN("Grupo não encontrado!", 8);
       continue;
