@@ -85,6 +85,17 @@ std::string darfLine(const payments::Darf& d, const payments::SiteHandOver& site
 
 }  // namespace
 
+payments::DarfSource darfSource(const ReturnData& data, const tax::CalcResult& calc, const tax::CalcParams& params) {
+  payments::DarfSource source;
+  source.edition = params.edition;
+  source.data = &data;
+  source.calc = &calc;
+  source.quotaDueDates = quotaDueDates();
+  source.selic = params.selic;
+  source.CANOATUAL = CANOATUAL;
+  return source;
+}
+
 int batchDarf(const DarfCommand& c, std::ostream& out, std::ostream& err) {
   const tax::Edition& e = tax::edition2022();
   if (c.cpf.size() != 11 || c.cpf.find_first_not_of("0123456789") != std::string::npos) {
@@ -131,13 +142,7 @@ int batchDarf(const DarfCommand& c, std::ostream& out, std::ostream& err) {
   params.paymentDate = payment;
   tax::CalcResult calc = tax::calculate(data, params);
 
-  payments::DarfSource source;
-  source.edition = &e;
-  source.data = &data;
-  source.calc = &calc;
-  source.quotaDueDates = quotaDueDates();
-  source.selic = params.selic;
-  source.CANOATUAL = CANOATUAL;
+  const payments::DarfSource source = darfSource(data, calc, params);
 
   payments::DarfRequest request;
   request.kind = *kind;

@@ -12,6 +12,7 @@
 #include "tx/screen/pager.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/batch.h"
+#include "tx/shell/batch_darf.h"
 #include "tx/shell/edition.h"
 #include "tx/shell/program.h"
 #include "tx/store/catalogue.h"
@@ -241,6 +242,13 @@ void SELECIONA() {
       break;
     }
     default: cpfs = registerSelection(false); break;
+  }
+
+  // Report type 5: the DARF forms.
+  if (s.QUEIMP == 5) {
+    const std::string name = DARF_JOB(cpfs, s.QUEMOD, s.NRO_VIAS);
+    if (!name.empty()) send(name, s.QUECON == 1);
+    return;
   }
 
   screen::MENS(0, "Processando.......");

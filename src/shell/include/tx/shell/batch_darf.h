@@ -3,6 +3,10 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
+
+#include "tx/payments/darf.h"
+#include "tx/tax/calc.h"
 
 namespace tx::shell {
 
@@ -27,5 +31,15 @@ struct DarfCommand {
 // form's texts and the payment site's values); with --txt/--pdf the forms through the print
 // channel. Exit status 0 when every DARF asked for was made, 1 otherwise (the reason on `err`).
 int batchDarf(const DarfCommand& command, std::ostream& out, std::ostream& err);
+
+// What the DARFs of a return read besides the return: its computation, the quotas' due dates of
+// DEFINE and the Selic table of the program folder (`params`, from programCalcParams).
+payments::DarfSource darfSource(const ReturnData& data, const tax::CalcResult& calc, const tax::CalcParams& params);
+
+// The DARF command of the print selection (report type 5) on screen: the kind, the quota or
+// month and the payment date are asked, every contributor's DARFs are written to the job's
+// print file (sheet 1 plain, 3 pre-printed) or, for sheet 2, their values shown for the payment
+// site. Returns the job's name, empty when nothing is to be sent.
+std::string DARF_JOB(const std::vector<std::string>& cpfs, int sheet, int copies);
 
 }  // namespace tx::shell
