@@ -25,7 +25,7 @@ TEST_F(DarfCommands, QuotaThreeOfAReturnPrintedToThePager) {
   tax::test::ReturnBuilder b("12345678909");
   b.withRegister({{"NOMECONTR", std::string("ANA DARF")}});
   b.withTotals({{"QTD_QUOTA", Decimal(3)}});
-  b.company("85000.00", "9000.00");
+  b.company("85000.00", "2000.00");  // about 6,300.00 to pay
   ASSERT_TRUE(entry::writeReturns({b.data}).front().error.empty());
   drv.keys({Event(key::Enter), Event(key::Down), Event(key::Enter)});
   {
@@ -55,8 +55,10 @@ TEST_F(DarfCommands, QuotaThreeOfAReturnPrintedToThePager) {
 
 TEST_F(DarfCommands, AQuotaTheReturnDoesNotHaveIsRefused) {
   openConfig();
+  std::string why;
+  ASSERT_TRUE(installCodeLists(prog, nullptr, &why)) << why;
   tax::test::ReturnBuilder b("12345678909");
-  b.company("85000.00", "9000.00");
+  b.company("85000.00", "2000.00");  // about 6,300.00 to pay
   b.withTotals({{"QTD_QUOTA", Decimal(1)}});
   ASSERT_TRUE(entry::writeReturns({b.data}).front().error.empty());
   ProgramState& s = programState();
