@@ -113,6 +113,8 @@ std::string DARF_JOB(const std::vector<std::string>& cpfs, int sheet, int copies
     for (const auto& cpf : cpfs) {
       ReturnData data = reader.read(cpf);
       if (!data.single(9)) continue;
+      // A job of several contributors leaves out those who pay by automatic debit.
+      if (cpfs.size() > 1 && data.single(9)->str("DEBITAUT") == "S") continue;
       tax::CalcParams p = params;
       p.paymentDate = request.payment;
       tax::CalcResult calc = tax::calculate(data, p);

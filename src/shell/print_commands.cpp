@@ -338,6 +338,7 @@ void SELECIONA() {
 
   // Report type 5: the DARF forms.
   if (s.QUEIMP == 5) {
+    if (s.QUECON == 3 || s.QUECON == 4) cpfs = registerOrder(byName);  // the current folder's register
     const std::string name = DARF_JOB(cpfs, s.QUEMOD, s.NRO_VIAS);
     if (!name.empty()) send(name, s.QUECON == 1);
     return;

@@ -74,5 +74,37 @@ TEST_F(DarfCommands, AQuotaTheReturnDoesNotHaveIsRefused) {
   EXPECT_FALSE(fs::exists(prog + "NAO-DOS.TXT"));
 }
 
+TEST_F(DarfCommands, AllReturnsLeaveOutThoseOnAutomaticDebit) {
+  openConfig();
+  std::string why;
+  ASSERT_TRUE(installCodeLists(prog, nullptr, &why)) << why;
+  tax::test::ReturnBuilder a("12345678909"), b("11144477735");
+  a.withRegister({{"NOMECONTR", std::string("ANA DARF")}});
+  b.withRegister({{"NOMECONTR", std::string("BETO DEBITO")}, {"DEBITAUT", std::string("S")}});
+  for (auto* r : {&a, &b}) {
+    r->withTotals({{"QTD_QUOTA", Decimal(3)}});
+    r->company("85000.00", "2000.00");
+  }
+  ASSERT_TRUE(entry::writeReturns({a.data, b.data}).front().error.empty());
+  drv.keys({Event(key::Enter), Event(key::Down), Event(key::Enter)});
+  {
+    NoCups none;
+    MENUSELECT(45, 1);
+  }
+  ProgramState& s = programState();
+  s.QUEIMP = 5;
+  s.QUEMOD = 1;
+  s.QUECON = 3;
+  drv.shots.clear();
+  drv.keys({Event(key::Enter), Event(key::Enter)});  // ordered by CPF; the first kind
+  drv.type("3").keys({Event(key::Enter)});
+  drv.type("29072022").keys({Event(key::Enter), Event(key::Esc)});
+  MENUSELECT(51);
+  EXPECT_TRUE(drv.script.empty());
+  EXPECT_TRUE(everShown("ANA DARF"));
+  EXPECT_TRUE(everShown("Página 1/1"));
+  EXPECT_FALSE(everShown("BETO DEBITO"));
+}
+
 }  // namespace
 }  // namespace tx::shell::testing
