@@ -165,13 +165,14 @@ int batchReceipts(const ReceiptsRequest& r, std::ostream& out, std::ostream& err
   // Every return with a delivery date and no receipt.
   std::vector<ReturnData> changed;
   std::vector<std::string> lines;
+  const std::vector<std::string> cpfs = entry::registerCpfs();  // before the reader holds the tables
   {
     entry::ReturnReader reader;
     if (!reader.ok()) {
       err << "Não foi possível ler as tabelas da pasta " << storeContext().LOCARQ << "\n";
       return 1;
     }
-    for (const auto& cpf : entry::registerCpfs()) {
+    for (const auto& cpf : cpfs) {
       ReturnData data = reader.read(cpf);
       Record* reg = data.single(9);
       if (!reg || reg->date("DENTREGA").empty() || !trimBlanks(reg->str("NRORECIBO")).empty()) continue;

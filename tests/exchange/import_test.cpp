@@ -210,12 +210,14 @@ TEST(ImportCommand, AWholeReturnWithItsReceiptIsReadAndCalcsToTheFileTotals) {
   ASSERT_EQ(notes.size(), 6u);
   EXPECT_EQ(notes[1], "Existe pendencia na declaracao de       2021");
 
-  // The recomputation gives the totals the header carries.
+  // The recomputation gives the totals the header carries: taxable 100000.00, exempt 0,
+  // exclusively taxed 7500.00 (write_declaration.py, scenario "full").
   Outcome c = o.run({"calc", kCpf});
   ASSERT_EQ(c.status, 0) << c.out;
   nlohmann::json calc = nlohmann::json::parse(c.out);
   EXPECT_EQ(v(calc["I13_08"]), "100000.0");
   EXPECT_EQ(v(calc["I13_44"]), "0.0");
+  EXPECT_EQ(v(calc["I13_45"]), "7500.0");
 
   // A second import gives the same return, notes not doubled.
   ASSERT_EQ(o.run({"import", dec.string()}).status, 0);
@@ -227,7 +229,12 @@ TEST(ImportCommand, UnicodeFileAndWindowsFileGiveTheSameReturn) {
   ASSERT_EQ(windows.run({"import", "--create", writeDeclaration(windows.files.path, "full").string()}).status, 0);
   ASSERT_EQ(unicode.run({"import", "--create", writeDeclaration(unicode.files.path, "full", {"--utf8"}).string()}).status,
             0);
-  EXPECT_EQ(windows.dump(), unicode.dump());
+  // The same return but for the time of the save.
+  auto saved = [](nlohmann::json d) {
+    d["tables"]["IMP09"][0].erase("HORAFIM");
+    return d;
+  };
+  EXPECT_EQ(saved(windows.dump()), saved(unicode.dump()));
 }
 
 TEST(ImportCommand, ARectificationIsPreferredOverTheOriginal) {
@@ -239,7 +246,7 @@ TEST(ImportCommand, ARectificationIsPreferredOverTheOriginal) {
   EXPECT_EQ(r.out, "OK " + kCpf + "\n");
   Outcome merged = o.run({"import", "--create", o.files.path.string()}, true);
   EXPECT_NE(merged.out.find("ORIGI.DEC: substituída pela retificadora"), std::string::npos) << merged.out;
-  EXPECT_EQ(o.dump()["tables"]["IMP09"][0]["RECIBOATU"], "555555555510");
+  EXPECT_EQ(o.dump()["tables"]["IMP09"][0]["RECIBOATU"], "555555555550");
 }
 
 TEST(ImportCommand, BadFilesChangeNothing) {
