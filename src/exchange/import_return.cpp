@@ -29,7 +29,25 @@ void put(Record& r, std::string_view field, const std::string& text) {
     v = trimRight(cp850ToUtf8(utf8ToCp850(v).substr(0, size_t(f.width))));
   r.set(field, v);
 }
-void put(Record& r, std::string_view field, Decimal v) { r.set(field, v); }
+// The record being read, to name it when a number does not fit its field.
+struct Reading {
+  ProblemSink* sink = nullptr;
+  int line = 0;
+  std::string type;
+};
+thread_local Reading reading;
+
+void put(Record& r, std::string_view field, Decimal v) {
+  const Layout* l = r.layout();
+  int i = l ? l->find(field) : -1;
+  if (i < 0) return;
+  std::string why;
+  if (!fitsField(l->fields[size_t(i)], v, &why)) {
+    if (reading.sink) reading.sink->add(reading.line, "registro " + reading.type + ": " + why);
+    return;
+  }
+  r.set(field, v);
+}
 void put(Record& r, std::string_view field, Date v) { r.set(field, v); }
 // A CPF or CNPJ punctuated by its number of digits.
 void putDoc(Record& r, std::string_view field, const std::string& text) {
@@ -651,6 +669,7 @@ void Converter::run() {
       }
     }
   const FixedLine& id = f_.records.front();
+  reading = {f_.problems.get(), id.number(), "16"};
   identification(id);
   Record& r = reg();
   put(r, "TEMRURAL", "N");
@@ -676,6 +695,7 @@ void Converter::run() {
   for (size_t i = 1; i < f_.records.size(); ++i) {
     const FixedLine& line = f_.records[i];
     const std::string type = line.type();
+    reading = {f_.problems.get(), line.number(), type};
     const FixedLine b = line.body();
     if (type == "T9") {
       ended = true;
@@ -875,9 +895,11 @@ void Converter::run() {
       put(p, "CPFHERDE", heirs_[k].second);
     }
   }
+  reading = {f_.problems.get(), 0, "final"};
   finishPeople();
   finishVariable();
   writeMonthly();
+  reading = {};
   if (!ended) f_.problems->add(0, "arquivo incompleto: falta o registro final T9");
   if (out_.data.tables.count(2) && !out_.data.tables[2].empty() && current()) {
     // Work income from individuals leaves a register in status 0 at 1.
@@ -901,6 +923,7 @@ ImportResult buildImportedReturn(const ImportRequest& q) {
   }
   Converter c(q, out);
   c.run();
+  reading = {};
   if (f.problems->first) out.problem = f.problem();
   return out;
 }

@@ -136,6 +136,8 @@ TEST(DeclarationProblems, ShortAndGarbledLinesAreNamedWithFileAndLine) {
       {"identification missing", [&] { auto ls = lines; ls.erase(ls.begin() + 1); return join(ls); },
        "linha 2: Leiaute diferente do esperado"},
       {"file cut in the header", [&] { return good.substr(0, 300); }, "linha 1: registro IR incompleto"},
+      {"number wider than its field", [&] { auto ls = lines; ls[8].replace(2 + 889, 5, "99999"); return join(ls); },
+       "linha 9: registro 27: "},
       {"bad date", [&] { auto ls = lines; ls[2].replace(2 + 137, 8, "31132021"); return join(ls); },
        "linha 3: registro 21: data inválida nas posições 138-145"},
   };
