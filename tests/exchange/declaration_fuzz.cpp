@@ -1,7 +1,7 @@
 // Mutation fuzzer of the declaration-file and receipt readers and of the making of a return from
 // a declaration file. Built with AddressSanitizer and UndefinedBehaviorSanitizer:
 //
-//   build/tests/exchange/declaration_fuzz tests/exchange/corpus SECONDS [SEED]
+//   build/declaration_fuzz tests/exchange/corpus SECONDS [SEED]
 //
 // Each round takes a file of the corpus, spoils it (bytes changed, lines cut, dropped, doubled
 // or swapped, the file cut short, NULs and Windows letters put in) and reads it. Besides the
