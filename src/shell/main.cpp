@@ -73,6 +73,21 @@ int main(int argc, char** argv) {
   auto* checkDoc = app.add_subcommand("check-doc", "Confere os dígitos de um número de documento");
   checkDoc->add_option("KIND", docKind, "cpf, caepf, cnpj, cpfcnpj, nit, nirf, renavam ou recibo")->required();
   checkDoc->add_option("VALUE", docValue, "O número, com ou sem separadores")->required();
+  // --- import of the official program's files ---
+  tx::shell::ImportRequestOptions importReq;
+  auto* importCmd = app.add_subcommand("import", "Importa declarações e recibos do programa da Receita");
+  importCmd->add_option("FILE", importReq.files, "Arquivos .DEC, .DBK, .BAK, .REC ou pastas")->required();
+  importCmd->add_flag("--receipts", importReq.receipts, "Somente número do recibo, data de entrega e pendências");
+  importCmd->add_flag("--pre-filled", importReq.preFilled, "Declaração pré-preenchida da Receita");
+  importCmd->add_flag("--create", importReq.create, "Cria o contribuinte que não está na pasta");
+  importCmd->add_flag("--yes", importReq.yes, "Importa também declarações finais de espólio e de saída");
+  common(importCmd);
+  tx::shell::ReceiptsRequest receiptsReq;
+  auto* receiptsCmd = app.add_subcommand("receipts", "Busca recibos das declarações transmitidas");
+  receiptsCmd->add_option("--year", receiptsReq.year, "Resumo das declarações transmitidas no exercício");
+  receiptsCmd->add_option("--rotajava", receiptsReq.rotaJava, "Pasta de dados do programa da Receita");
+  common(receiptsCmd);
+  // --- end of import ---
   // tx2022 darf: the DARF payment forms of a return.
   tx::shell::DarfCommand darfReq;
   auto* darf = app.add_subcommand("darf", "Calcula os DARFs de uma declaração (JSON) e os imprime em texto ou PDF");
@@ -117,10 +132,12 @@ int main(int argc, char** argv) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     return tx::shell::batchDarf(darfReq, std::cout, std::cerr);
   }
-  if (*load || *dump || *calc || *codes || *updateCodes || *exportCmd || *print) {
+  if (*load || *dump || *calc || *codes || *updateCodes || *exportCmd || *print || *importCmd || *receiptsCmd) {
     batch.readOnly = *dump || (*calc && !calcSave);
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     if (*exportCmd) return tx::shell::batchExport(exportRequest, std::cout, std::cerr);
+    if (*importCmd) return tx::shell::batchImport(importReq, std::cout, std::cerr);
+    if (*receiptsCmd) return tx::shell::batchReceipts(receiptsReq, std::cout, std::cerr);
     if (*load) return tx::shell::batchLoad(loadFile, std::cout, std::cerr);
     if (*codes) return tx::shell::batchCodes(codesTable, codesFile, std::cout, std::cerr);
     if (*updateCodes) return tx::shell::batchUpdateCodes(std::cout, std::cerr);

@@ -91,4 +91,27 @@ int batchUpdateCodes(std::ostream& out, std::ostream& err);
 // 2 for an unknown KIND. Needs no folder.
 int batchCheckDoc(const std::string& kind, const std::string& value, std::ostream& out, std::ostream& err);
 
+// --- import of the official program's files ---------------------------------------------------
+// What tx2022 import is told on its command line.
+struct ImportRequestOptions {
+  std::vector<std::string> files;  // declaration files, receipts, or folders holding them
+  bool receipts = false;           // only the receipt numbers, delivery date and notes
+  bool preFilled = false;          // the tax authority's pre-filled return
+  bool create = false;             // register a taxpayer the folder does not have
+  bool yes = false;                // import a final-estate or departure return of a folder
+};
+// tx2022 import FILE...: one line per file, "OK CPF" or "ERRO FILE reason"; exit status 1 when
+// any file was not imported.
+int batchImport(const ImportRequestOptions& request, std::ostream& out, std::ostream& err);
+
+// What tx2022 receipts is told on its command line.
+struct ReceiptsRequest {
+  std::optional<int> year;              // BUSCAESTA of that exercise instead of the receipts
+  std::optional<std::string> rotaJava;  // the official program's data folder (else CONFIG's ROTAJAVA)
+};
+// tx2022 receipts [--year Y]: the receipts of the transmitted returns (BUSCAREC) of every return
+// delivered without a receipt number, or the summary of every return transmitted in year Y
+// (BUSCAESTA, stored in ULTANOS); JSON lines.
+int batchReceipts(const ReceiptsRequest& request, std::ostream& out, std::ostream& err);
+
 }  // namespace tx::shell
