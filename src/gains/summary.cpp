@@ -1,6 +1,7 @@
 // SOMA_NTRIB: all alienations recomputed and carried with the worksheets into the summary.
 #include "tx/gains/summary.h"
 
+#include <cctype>
 #include <map>
 
 #include "tx/gains/rules.h"

@@ -55,6 +55,13 @@ const std::array<const char*, 11>& fundLabels() {
   return l;
 }
 
+const std::array<const char*, 13>& monthHeadings() {
+  static const std::array<const char*, 13> m = {"",      "Janeiro  ", "Fevereiro", "Março",    "Abril",
+                                                "Maio",  "Junho",     "Julho",     "Agosto",   "Setembro",
+                                                "Outubro", "Novembro", "Dezembro"};
+  return m;
+}
+
 Worksheet PRENCHE_MAT(const ReturnData& data, Market market, const std::string& person) {
   Worksheet w;
   w.market = market;

@@ -30,6 +30,9 @@ struct Worksheet {
 const std::array<const char*, 29>& operationLabels();  // [1] ... [28]
 const std::array<const char*, 11>& fundLabels();        // [1] ... [10]
 
+// The month headings of the worksheet ("Janeiro  " ... "Dezembro"), [1] ... [12].
+const std::array<const char*, 13>& monthHeadings();
+
 // PRENCHE_MAT: the person's worksheet of a market from the table's records (typed and stored
 // lines), not yet computed.
 Worksheet PRENCHE_MAT(const ReturnData& data, Market market, const std::string& person);
