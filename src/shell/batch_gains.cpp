@@ -29,6 +29,13 @@ class Line {
   std::string text_;
 };
 
+// Dates as the batch format writes them: "YYYY-MM-DD", "" when empty.
+std::string isoDate(Date d) {
+  if (d.empty()) return "";
+  std::string s = d.stored();
+  return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2);
+}
+
 std::string month2(const char* prefix, int m) { return prefix + std::string(m < 10 ? "0" : "") + std::to_string(m); }
 
 const char* kindName(int kind) {
@@ -50,7 +57,7 @@ std::string alienationLine(const std::string& cpf, const gains::AlienationOutcom
       .integer("TIPO_BEM", a.num("TIPO_BEM").toInt())
       .str("tipo", kindName(int(a.num("TIPO_BEM").toInt())))
       .str("CPFALIEN", a.str("CPFALIEN"))
-      .str("DATA_ALI", a.date("DATA_ALI").stored())
+      .str("DATA_ALI", isoDate(a.date("DATA_ALI")))
       .num("VAL_ALI", a.num("VAL_ALI"))
       .num("VAL_CORR", a.num("VAL_CORR"))
       .num("CUS_ATUAL", a.num("CUS_ATUAL"))
@@ -96,7 +103,7 @@ std::string alienationLine(const std::string& cpf, const gains::AlienationOutcom
       .num("VAL_TRIBU", a.num("VAL_TRIBU"))
       .num("VAL_IMPOSP", a.num("VAL_IMPOSP"))
       .num("IMPPAGO", a.num("IMPPAGO"))
-      .str("DATA_PAR", a.date("DATA_PAR").stored());
+      .str("DATA_PAR", isoDate(a.date("DATA_PAR")));
   std::string warnings = "[";
   for (const auto& w : s.warnings) warnings += (warnings.size() > 1 ? "," : "") + exchange::jsonString(w);
   l.raw("avisos", warnings + "]");

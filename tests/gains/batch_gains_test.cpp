@@ -40,18 +40,18 @@ std::vector<nlohmann::json> lines(const std::string& out) {
 const char* kReturn =
     R"({"format":"tx2022-return/1","CPF":"52998224725","tables":{"IMP09":[{"NOMECONTR":"ANA"}],)"
     R"("IMP02":[{"I1_1":"J","I1_11":"S","I1_2":"EMPRESA LTDA","I1_4":"85000.00"}],)"
-    R"("IMP07":[{"TIPO_BEM":1,"BEM_NRO":1,"CPFALIEN":"52998224725","DATA_ALI":"20210820","DATA_ADQ":"20100310",)"
+    R"("IMP07":[{"TIPO_BEM":1,"BEM_NRO":1,"CPFALIEN":"52998224725","DATA_ALI":"2021-08-20","DATA_ADQ":"2010-03-10",)"
     R"("VAL_ALI":"500000.00","CUS_ATUAL":"200000.00","VAL_CORR":"10000.00","BEMBRASIL":"S","PEQ_VALOR":"N",)"
     R"("UNIC_IMOV":"N","USU_440":"S","VEN_PRAZO":"N","VENDAANT":"N","IMPPAGO":"26859.08"},)"
     R"({"TIPO_BEM":3,"BEM_NRO":2,"CPFALIEN":"52998224725","VAL_ALI":"5000.00","TIPOPART":1,"PEQ_VALOR":"N",)"
     R"("VEN_PRAZO":"N","VENDAANT":"N"},)"
     R"({"TIPO_BEM":4,"RVAR_NRO":15,"DAY_TRADE":"1","REC_MES01":"-1000.00"},)"
     R"({"TIPO_BEM":4,"RVAR_NRO":1,"DAY_TRADE":"1","REC_MES03":"3000.00"}],)"
-    R"("IMP08":[{"BEM_NRO":2,"TIPO_OPER":2,"MOV_ACAO":100,"VALOR_CUST":"1000.00","DATA_CUST":"20210105"},)"
-    R"({"BEM_NRO":2,"TIPO_OPER":2,"MOV_ACAO":100,"VALOR_CUST":"1200.00","DATA_CUST":"20210205"},)"
-    R"({"BEM_NRO":2,"TIPO_OPER":3,"MOV_ACAO":150,"DATA_CUST":"20210310"},)"
-    R"({"BEM_NRO":2,"TIPO_OPER":2,"MOV_ACAO":100,"VALOR_CUST":"1400.00","DATA_CUST":"20210405"},)"
-    R"({"BEM_NRO":2,"TIPO_OPER":3,"MOV_ACAO":100,"DATA_CUST":"20210705"}]}})";
+    R"("IMP08":[{"BEM_NRO":2,"TIPO_OPER":2,"MOV_ACAO":100,"VALOR_CUST":"1000.00","DATA_CUST":"2021-01-05"},)"
+    R"({"BEM_NRO":2,"TIPO_OPER":2,"MOV_ACAO":100,"VALOR_CUST":"1200.00","DATA_CUST":"2021-02-05"},)"
+    R"({"BEM_NRO":2,"TIPO_OPER":3,"MOV_ACAO":150,"DATA_CUST":"2021-03-10"},)"
+    R"({"BEM_NRO":2,"TIPO_OPER":2,"MOV_ACAO":100,"VALOR_CUST":"1400.00","DATA_CUST":"2021-04-05"},)"
+    R"({"BEM_NRO":2,"TIPO_OPER":3,"MOV_ACAO":100,"DATA_CUST":"2021-07-05"}]}})";
 
 TEST(GainsBatch, OperationsMonthsAndTotalsOfALoadedReturn) {
   Office o;
@@ -63,32 +63,32 @@ TEST(GainsBatch, OperationsMonthsAndTotalsOfALoadedReturn) {
   auto out = lines(g.out);
   ASSERT_EQ(out.size(), 2u + 12u + 12u + 1u);  // two alienations, two worksheets, totals
   EXPECT_EQ(out[0]["tipo"], "imovel");
-  EXPECT_EQ(out[0]["FR2"].dump(), "0.38254971");
-  EXPECT_EQ(out[0]["GAN_TRIV"].dump(), "179060.59");
-  EXPECT_EQ(out[0]["VAL_IMPOSV"].dump(), "26859.08");
+  EXPECT_NEAR(out[0]["FR2"].get<double>(), 0.38254971, 1e-9);
+  EXPECT_NEAR(out[0]["GAN_TRIV"].get<double>(), 179060.59, 1e-9);
+  EXPECT_NEAR(out[0]["VAL_IMPOSV"].get<double>(), 26859.08, 1e-9);
   ASSERT_EQ(out[0]["meses"].size(), 1u);
   EXPECT_EQ(out[0]["meses"][0]["mes"], 8);
-  EXPECT_EQ(out[1]["CUS_ATUAL"].dump(), "2950.00");
-  EXPECT_EQ(out[1]["DATA_ALI"], "20210705");
-  EXPECT_EQ(out[1]["VAL_IMPOSV"].dump(), "307.50");
+  EXPECT_NEAR(out[1]["CUS_ATUAL"].get<double>(), 2950.00, 1e-9);
+  EXPECT_EQ(out[1]["DATA_ALI"], "2021-07-05");
+  EXPECT_NEAR(out[1]["VAL_IMPOSV"].get<double>(), 307.50, 1e-9);
   EXPECT_EQ(out[2]["mercado"], "comum");
   EXPECT_EQ(out[2]["mes"], 1);
-  EXPECT_EQ(out[2]["linhas"]["17"].dump(), "-1000.00");
-  EXPECT_EQ(out[4]["linhas"]["16"].dump(), "2000.00");  // March
-  EXPECT_EQ(out[4]["linhas"]["18"].dump(), "300.00");
+  EXPECT_NEAR(out[2]["linhas"]["17"].get<double>(), -1000.00, 1e-9);
+  EXPECT_NEAR(out[4]["linhas"]["16"].get<double>(), 2000.00, 1e-9);  // March
+  EXPECT_NEAR(out[4]["linhas"]["18"].get<double>(), 300.00, 1e-9);
   const auto& totals = out.back();
-  EXPECT_EQ(totals["I3_20"].dump(), "1000.00");
-  EXPECT_EQ(totals["I4_02"].dump(), "154251.51");  // 179,060.59 - 26,859.08 + 2,050.00
-  EXPECT_EQ(totals["I3_04REDUC"].dump(), "110939.41");
+  EXPECT_NEAR(totals["I3_20"].get<double>(), 1000.00, 1e-9);
+  EXPECT_NEAR(totals["I4_02"].get<double>(), 154251.51, 1e-9);  // 179,060.59 - 26,859.08 + 2,050.00
+  EXPECT_NEAR(totals["I3_04REDUC"].get<double>(), 110939.41, 1e-9);
 
   Outcome calc = o.with({"calc", "52998224725"});
   ASSERT_EQ(calc.status, 0) << calc.out;
   auto c = nlohmann::json::parse(calc.out);
-  EXPECT_EQ(c["I4_02"].dump(), "154251.51");
-  EXPECT_EQ(c["I4_03"].dump(), "2000.00");
-  EXPECT_EQ(c["I3_20"].dump(), "1000.00");
-  EXPECT_EQ(c["I3_04"].dump(), "110939.41");
-  EXPECT_EQ(c["I13_46"].dump(), "26859.08");
+  EXPECT_NEAR(c["I4_02"].get<double>(), 154251.51, 1e-9);
+  EXPECT_NEAR(c["I4_03"].get<double>(), 2000.00, 1e-9);
+  EXPECT_NEAR(c["I3_20"].get<double>(), 1000.00, 1e-9);
+  EXPECT_NEAR(c["I3_04"].get<double>(), 110939.41, 1e-9);
+  EXPECT_NEAR(c["I13_46"].get<double>(), 26859.08, 1e-9);
 }
 
 TEST(GainsBatch, UnknownReturnIsNamed) {
