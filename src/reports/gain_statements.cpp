@@ -783,12 +783,14 @@ void GRV_IMP(DeclarationPrinter& p) {
     if (!cpf.empty() && d.num("CODIDEPEN") < Decimal(98))
       persons.push_back({cpf, " do Dependente CPF " + masked(cpf, "@R 999.999.999-99")});
   }
+  bool printed = false;
   for (const auto& [cpf, who] : persons) {
     gains::PersonWorksheets w = gains::personWorksheets(data, cpf);
     if (w.hasOperations) operationsStatement(p, w, who);
     if (w.hasFunds) fundsStatement(p, w.funds, who);
+    printed = printed || w.hasOperations || w.hasFunds;
   }
-  if (p.QLIN() > 0) p.endPage();
+  if (printed) p.endPage();
 }
 
 }  // namespace tx::reports
