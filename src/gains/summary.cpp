@@ -71,6 +71,17 @@ std::vector<AlienationOutcome> recomputeAlienations(ReturnData& data, int baseYe
   return out;
 }
 
+void GainTotals::Group::add(const Record& a) {
+  taxPaid += a.num("IMPPAGO") + (intOf(a, "TIPO_BEM") == 3 ? a.num("VAL_PARTE") : kZero);
+  exempt += a.num("VAL_NAOTRI");
+  taxable += a.num("GAN_TRIV");
+  totalTax += a.num("VAL_IMPOSV");
+  Decimal ofYear = yes(a, "VEN_PRAZO") ? a.num("VAL_IMPOSP") : a.num("VAL_IMPOSV");
+  taxOfYear += ofYear;
+  taxable = pos(taxable - ofYear);
+  deferred = pos(totalTax - taxOfYear);
+}
+
 GainTotals SOMA_NTRIB(const ReturnData& data, int baseYear) {
   GainTotals t;
   const GainRules& rules = gainRules();
@@ -185,15 +196,7 @@ GainTotals SOMA_NTRIB(const ReturnData& data, int baseYear) {
       t.currencyTax += a.num("VAL_IMPOSV");
       continue;
     }
-    GainTotals::Group& g = out ? t.abroad : t.brazil;
-    g.taxPaid += paid + (kind == Kind::Shares ? a.num("VAL_PARTE") : kZero);
-    g.exempt += exempt;
-    g.taxable += gain;
-    g.totalTax += a.num("VAL_IMPOSV");
-    Decimal ofYear = yes(a, "VEN_PRAZO") ? a.num("VAL_IMPOSP") : a.num("VAL_IMPOSV");
-    g.taxOfYear += ofYear;
-    g.taxable = pos(g.taxable - ofYear);
-    g.deferred = pos(g.totalTax - g.taxOfYear);
+    (out ? t.abroad : t.brazil).add(a);
   }
   (void)rules;
   return t;

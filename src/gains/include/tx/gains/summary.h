@@ -31,6 +31,8 @@ struct GainTotals {
   // Per group (Brazil, abroad): tax of the year and the tax deferred to later years.
   struct Group {
     Decimal taxPaid, exempt, taxable, totalTax, taxOfYear, deferred;
+    // Adds one alienation (kinds 1, 2, 3) to the group's consolidation.
+    void add(const Record& alienation);
   } brazil, abroad;
   Decimal currencyGain, currencyTax;
 };
