@@ -734,7 +734,7 @@ void fundsStatement(DeclarationPrinter& p, const gains::Worksheet& f, const std:
       p.CABEC_PAG(1);
       p.say(0, "APURACAO DE GANHOS OU PERDAS E DO IMPOSTO NO FUNDO DE INVESTIMENTO IMOBILIARIO");
       ++p.QLIN();
-      p.say(0, who.empty() ? "" : trimBlanks(who));
+      p.say(0, who);
       ++p.QLIN();
       p.say(0, div);
       ++p.QLIN();

@@ -91,8 +91,9 @@ TEST(Statements, CapitalGainsOfEveryKind) {
 
 TEST(Statements, TheStoredTaxAboveFiveMillionAndZeroTax) {
   ReturnBuilder b;
+  // Abroad: no reduction, a gain of 6,000,000.00.
   alienation(b, 1, 1, day(15, 6, 2021), "7000000.00",
-             {{"DATA_ADQ", day(10, 5, 2021)}, {"CUS_ATUAL", D("1000000.00")}});
+             {{"DATA_ADQ", day(10, 5, 2021)}, {"CUS_ATUAL", D("1000000.00")}, {"BEMBRASIL", S("N")}});
   alienation(b, 2, 2, day(15, 3, 2021), "30000.00", {{"CUS_ATUAL", D("40000.00")}});
   std::string f = printed(b, 6);
   // 5,000,000.00 at 15 % and 1,000,000.00 at 17.5 %: the tax stored, not 15 % of the gain.
