@@ -91,6 +91,21 @@ TEST(GainsBatch, OperationsMonthsAndTotalsOfALoadedReturn) {
   EXPECT_NEAR(c["I13_46"].get<double>(), 26859.08, 1e-9);
 }
 
+TEST(GainsBatch, StatementsThroughThePrintCommand) {
+  Office o;
+  ASSERT_EQ(o.with({"load", o.file("in.json", kReturn)}, true).status, 0);
+  const std::string gains = (o.data.path / "gains.txt").string(), variable = (o.data.path / "rv.txt").string();
+  Outcome g = o.with({"print", "52998224725", "--what", "6", "--txt", gains}, true);
+  ASSERT_EQ(g.status, 0) << g.out;
+  Outcome v = o.with({"print", "52998224725", "--what", "7", "--txt", variable}, true);
+  ASSERT_EQ(v.status, 0) << v.out;
+  std::ifstream gi(gains, std::ios::binary), vi(variable, std::ios::binary);
+  std::string gt((std::istreambuf_iterator<char>(gi)), {}), vt((std::istreambuf_iterator<char>(vi)), {});
+  EXPECT_NE(gt.find("DEMONSTRATIVO DA APURACAO DOS GANHOS DE CAPITAL N. 01"), std::string::npos) << gt;
+  EXPECT_NE(gt.find("PARTICIPACAO SOCIETARIA"), std::string::npos);
+  EXPECT_NE(vt.find("APURACAO DE GANHOS OU PERDAS E DO IMPOSTO NA RENDA VARIAVEL"), std::string::npos) << vt;
+}
+
 TEST(GainsBatch, UnknownReturnIsNamed) {
   Office o;
   Outcome loaded = o.with({"load", o.file("in.json", kReturn)}, true);
