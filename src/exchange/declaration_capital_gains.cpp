@@ -200,8 +200,8 @@ bool GCAP_IMOV(Element parent, Sheet& s, const Frame& f, const Record& stored, c
       .T("tipoLogradouro", a.str("RUAIMO"))
       .S("uf", a.str("UFIMO"));
   if (!purchasers(good, a)) {
-    char n[4];
-    std::snprintf(n, sizeof n, "%2d", s.out.NROGAN + 1);
+    char n[16];
+    std::snprintf(n, sizeof n, "%2d", (s.out.NROGAN + 1) % 100);
     s.notice({"Erro no preenchimento dos campos ", "CPF e Nome do(s) adquirente(s)",
               std::string("Gcap nro ") + n + " -  Bem Imóvel ", "Transferência interrompida. Confira o preenchimento!"});
     return false;

@@ -2,6 +2,7 @@
 // month-by-month variable-income statement, from the values the gain computation stored.
 #include "tx/reports/gain_statements.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -304,25 +305,22 @@ class Statement {
       say(25, a_.str("NOME_ADQ"));
       ++p_.QLIN();
     } else {
-      std::string text = a_.str("CPFNOME");
+      // The comma-separated list: the i-th number with the i-th name, one purchaser a row.
+      std::vector<std::string> names, numbers;
+      const std::string text = a_.str("CPFNOME");
       size_t start = 0;
-      bool pending = false;
       while (start <= text.size()) {
         size_t comma = text.find(',', start);
         std::string piece = trimBlanks(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        bool digits = piece.find_first_of("0123456789") != std::string::npos;
-        if (!piece.empty()) {
-          say(digits ? 1 : 25, piece);
-          pending = true;
-          if (!digits) {
-            ++p_.QLIN();
-            pending = false;
-          }
-        }
+        if (!piece.empty()) (piece.find_first_of("0123456789") != std::string::npos ? numbers : names).push_back(piece);
         if (comma == std::string::npos) break;
         start = comma + 1;
       }
-      if (pending) ++p_.QLIN();
+      for (size_t i = 0; i < std::max(names.size(), numbers.size()); ++i) {
+        if (i < numbers.size()) say(1, numbers[i]);
+        if (i < names.size()) say(25, names[i]);
+        ++p_.QLIN();
+      }
     }
     LIN_DIV1();
   }
@@ -525,8 +523,8 @@ class Statement {
     } else {
       say(19, pic(a_.num("PERIMP"), "@Ez 99.999999"));
       say(28, "%");
+      say(48, money(tax));
     }
-    say(48, money(tax));
     ++p_.QLIN();
     if (kind_ == 3 && intOf(a_, "TIPOPART") == 1) {
       row(0, "Imposto Renda retido (lei 11.033)", 48, a_.num("LEI_11083"));

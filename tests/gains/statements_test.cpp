@@ -65,7 +65,7 @@ ReturnBuilder gainsReturn() {
   b.add(8, {{"BEM_NRO", Decimal(1)}, {"VALOR_CUST", D("100000.00")}, {"DATA_CUST", day(10, 5, 1980)}});
   b.add(8, {{"BEM_NRO", Decimal(1)}, {"VALOR_CUST", D("300000.00")}, {"DATA_CUST", day(3, 4, 2010)}});
   // Shares sold at once with Law 11.033 withholding.
-  alienation(b, 3, 2, Date(), "50000.00",
+  alienation(b, 3, 2, Date(), "60000.00",
              {{"TIPOPART", Decimal(1)}, {"NATUOPER", S("Acoes")}, {"ESPC_BEM", S("INDUSTRIAS REUNIDAS SA")},
               {"CGC_SOCIE", S("11222333000181")}, {"CID_SOCIE", S("CAMPINAS")}, {"EST_SOCIE", S("SP")},
               {"LEI_11083", D("2.50")}, {"CPFADQ", S("11144477735")}, {"NOME_ADQ", S("JOAO PEREIRA")}});
