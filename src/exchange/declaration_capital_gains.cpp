@@ -141,8 +141,8 @@ bool GCAP_IMOV(Element parent, Sheet& s, const Frame& f, const Record& stored, c
 
   // 1. the good, its acquisition, address and purchasers.
   Element good = item.child("bemImovel");
-  const std::string spec = trimBlanks(a.str("ESPC_BEM"));
-  good.L("bemAdquiridoNoBrasil", "1").T("especificacao", spec.empty() ? "..." : spec);
+  const std::string description = trimBlanks(a.str("ESPC_BEM"));
+  good.L("bemAdquiridoNoBrasil", "1").T("especificacao", description.empty() ? "..." : description);
   Element acq = good.child("aquisicao");
   acq.L("cotacaoDolarDataAquisicao", "0,0000")
       .A("custoAquisicao", withParcels ? k0 : a.num("CUS_ATUAL"))

@@ -121,17 +121,17 @@ class Statement {
   }
 
   void goodData() {
-    const std::string spec = trimBlanks(a_.str("ESPC_BEM"));
+    const std::string description = trimBlanks(a_.str("ESPC_BEM"));
     switch (kind_) {
       case 1: line("DADOS DO IMOVEL"); LIN_DIV1(); line("Especificacao e endereco"); break;
       case 2: line("DADOS DO MOVEL"); LIN_DIV1(); line("Especificacao"); break;
       case 3: line("DADOS DA PARTICIPACAO"); LIN_DIV1(); line("Nome da Sociedade"); break;
       default: line(" Moeda Estrangeira"); break;
     }
-    say(3, firstChars(spec, 76));
+    say(3, firstChars(description, 76));
     ++p_.QLIN();
-    if (kind_ == 1 && spec.size() > firstChars(spec, 76).size()) {
-      say(3, spec.substr(firstChars(spec, 76).size()));
+    if (kind_ == 1 && description.size() > firstChars(description, 76).size()) {
+      say(3, description.substr(firstChars(description, 76).size()));
       ++p_.QLIN();
     }
     if (kind_ == 1) {
