@@ -4,6 +4,7 @@
 #include <array>
 
 #include "declaration_sections.h"
+#include "tx/gains/variable_income.h"
 #include "tx/store/text.h"
 #include "tx/tax/return_data.h"
 
@@ -27,15 +28,13 @@ bool hasLines(const Sheet& s, const std::string& cpf, bool funds) {
   return false;
 }
 
-// MES_A_MES_RV: one month of common and day-trade operations.
-void MES_A_MES_RV(Element parent, const Sheet& s, const std::string& cpf, int month) {
+// MES_A_MES_RV: one month of common and day-trade operations, from the person's worksheets as
+// the computation works them out (the same values the summary and the statement take).
+void MES_A_MES_RV(Element parent, const gains::PersonWorksheets& p, int month) {
   std::array<std::array<Decimal, 3>, 29> v{};
-  for (const Record& r : s.data.records(7)) {
-    if (!worksheetLine(r) || !owner(r, cpf)) continue;
-    std::string k = trimBlanks(r.str("DAY_TRADE"));
-    int line = intOf(r.num("RVAR_NRO"));
-    if ((k != "1" && k != "2") || line < 1 || line > 28) continue;
-    v[line][k == "1" ? 1 : 2] += r.num(tax::monthFieldName("REC_MES", month));
+  for (int line = 1; line <= 28; ++line) {
+    v[line][1] = p.common.at(line, month);
+    v[line][2] = p.dayTrade.at(line, month);
   }
   Element m = parent.child(monthElement(month));
   m.A("impostoApagar", v[18][1])
@@ -71,14 +70,10 @@ void MES_A_MES_RV(Element parent, const Sheet& s, const std::string& cpf, int mo
   }
 }
 
-// MES_A_MES_FI: one month of real-estate funds.
-void MES_A_MES_FI(Element parent, const Sheet& s, const std::string& cpf, int month) {
+// MES_A_MES_FI: one month of real-estate funds, from the computed worksheet.
+void MES_A_MES_FI(Element parent, const gains::Worksheet& funds, int month) {
   std::array<Decimal, 11> v{};
-  for (const Record& r : s.data.records(7)) {
-    if (!worksheetLine(r) || !owner(r, cpf) || trimBlanks(r.str("DAY_TRADE")) != "3") continue;
-    int line = intOf(r.num("RVAR_NRO"));
-    if (line >= 1 && line <= 10) v[line] += r.num(tax::monthFieldName("REC_MES", month));
-  }
+  for (int line = 1; line <= 10; ++line) v[line] = funds.at(line, month);
   if (v[2] < Decimal()) v[2] = -v[2];
   parent.child(monthShort(month).c_str())
       .L("aliquotaImposto", "20,00")
@@ -99,7 +94,8 @@ void operations(Element parent, const Sheet& s, const std::string& cpf) {
   for (const char* t : {"totalBaseCalculo", "totalIRFonteDayTrade", "totalImpostoAPagar",
                         "totalImpostoPago", "totalImpostoRetidoFonteLei11033"})
     e.A(t, Decimal());
-  for (int m = 1; m <= 12; ++m) MES_A_MES_RV(e, s, cpf, m);
+  gains::PersonWorksheets p = gains::personWorksheets(s.data, cpf);
+  for (int m = 1; m <= 12; ++m) MES_A_MES_RV(e, p, m);
 }
 
 // The dependants who may have worksheet lines: a CPF and a code below 98.
@@ -129,7 +125,8 @@ void writeVariableIncome(Element classe, Sheet& s) {
   for (const char* t : {"totalBaseCalcImposto", "totalImpostoDevido", "totalImpostoPago",
                         "totalImpostoRetidoFonteLei11033"})
     funds.A(t, Decimal());
-  for (int m = 1; m <= 12; ++m) MES_A_MES_FI(funds, s, "", m);
+  const gains::Worksheet own = gains::personWorksheets(s.data, "").funds;
+  for (int m = 1; m <= 12; ++m) MES_A_MES_FI(funds, own, m);
   Element fdeps = classe.child("fundosInvestimentosDependente");
   fdeps.L("tipoItens", "serpro.ppgd.irpf.rendavariavel.ItemFundosInvestimentosDependente");
   for (const char* t : {"totalBaseCalculo", "totalImpostoDevido", "totalImpostoPago",
@@ -142,7 +139,8 @@ void writeVariableIncome(Element classe, Sheet& s) {
     f.A("totalBaseCalcImposto", Decimal())
         .A("totalImpostoDevido", Decimal())
         .A("totalImpostoPago", Decimal());
-    for (int m = 1; m <= 12; ++m) MES_A_MES_FI(f, s, p->cpf, m);
+    const gains::Worksheet theirs = gains::personWorksheets(s.data, p->cpf).funds;
+    for (int m = 1; m <= 12; ++m) MES_A_MES_FI(f, theirs, m);
   }
 }
 

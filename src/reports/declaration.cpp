@@ -1243,6 +1243,7 @@ DeclarationPrinter::~DeclarationPrinter() = default;
 
 int& DeclarationPrinter::QLIN() { return impl_->QLIN; }
 PrintDevice& DeclarationPrinter::device() { return impl_->dev; }
+const Contributor& DeclarationPrinter::contributor() const { return impl_->who; }
 const PageSettings& DeclarationPrinter::settings() const { return impl_->s; }
 void DeclarationPrinter::CABEC_PAG(int kind) { impl_->CABEC_PAG(kind); }
 bool DeclarationPrinter::PULA_PAG(int n) { return impl_->PULA_PAG(n); }

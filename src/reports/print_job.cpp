@@ -3,13 +3,20 @@
 
 #include <cstdio>
 
+#include "tx/reports/gain_statements.h"
 #include "tx/reports/page_render.h"
 #include "tx/reports/print_files.h"
 #include "tx/reports/printers.h"
 
 namespace tx::reports {
 
-PrintJob::PrintJob(JobSettings settings) : settings_(std::move(settings)) {}
+PrintJob::PrintJob(JobSettings settings) : settings_(std::move(settings)) {
+  // The capital-gain and variable-income statements: pages 6 and 7, appendices 60 and 70.
+  producers[6] = [](DeclarationPrinter& p) { IMPGANHO(p); };
+  producers[7] = [](DeclarationPrinter& p) { GRV_IMP(p); };
+  producers[60] = producers[6];
+  producers[70] = producers[7];
+}
 
 std::string PrintJob::addContributor(const Contributor& who) {
   const JobSettings& s = settings_;

@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
   print->add_option("--pdf", printReq.pdf, "Grava o PDF (A4)");
   print->add_option("--printer", printReq.printer, "Fila CUPS para onde enviar");
   common(print);
+  std::string gainsCpf;
+  auto* gainsCmd = app.add_subcommand("gains", "Ganhos de capital e renda variável de uma declaração, em JSON");
+  gainsCmd->add_option("CPF", gainsCpf, "CPF, 11 dígitos")->required();
+  common(gainsCmd);
   auto* updateCodes =
       app.add_subcommand("update-codes", "Atualiza as tabelas de códigos instaladas com as listas desta versão");
   common(updateCodes);
@@ -132,12 +136,14 @@ int main(int argc, char** argv) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     return tx::shell::batchDarf(darfReq, std::cout, std::cerr);
   }
-  if (*load || *dump || *calc || *codes || *updateCodes || *exportCmd || *print || *importCmd || *receiptsCmd) {
-    batch.readOnly = *dump || (*calc && !calcSave);
+  if (*load || *dump || *calc || *codes || *updateCodes || *exportCmd || *print || *importCmd || *receiptsCmd ||
+      *gainsCmd) {
+    batch.readOnly = *dump || *gainsCmd || (*calc && !calcSave);
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     if (*exportCmd) return tx::shell::batchExport(exportRequest, std::cout, std::cerr);
     if (*importCmd) return tx::shell::batchImport(importReq, std::cout, std::cerr);
     if (*receiptsCmd) return tx::shell::batchReceipts(receiptsReq, std::cout, std::cerr);
+    if (*gainsCmd) return tx::shell::batchGains(gainsCpf, std::cout, std::cerr);
     if (*load) return tx::shell::batchLoad(loadFile, std::cout, std::cerr);
     if (*codes) return tx::shell::batchCodes(codesTable, codesFile, std::cout, std::cerr);
     if (*updateCodes) return tx::shell::batchUpdateCodes(std::cout, std::cerr);

@@ -7,13 +7,13 @@ namespace tx::tax {
 void VE_SALDO(Work& w) {
   CalcResult& r = w.r;
   const Decimal zero;
-  Decimal receita = w.num("I9_3") + r.I10_2 + r.EMPREST + r.EMPRUR + w.num("OUTREC") + w.num("ENTRADGP") -
-                    w.num("ISENTNAO") + r.EXGSUSP + w.I13(8) + w.I13(44) + w.I13(45) - w.I4(3) + w.num("LUCRRVA") +
+  Decimal receita = w.num("I9_3") + r.I10_2 + r.EMPREST + r.EMPRUR + w.num("OUTREC") + r.gains.ENTRADGP -
+                    r.gains.ISENTNAO + r.EXGSUSP + w.I13(8) + w.I13(44) + w.I13(45) - w.I4(3) + r.gains.LUCRRVA +
                     w.I13(34);
-  if (w.str("SOMAG") != "N") receita += w.num("VALFUTUR");
+  if (w.str("SOMAG") != "N") receita += r.gains.VALFUTUR;
   Decimal despesa = w.num("IMPOANTER") + w.I13(35) + w.I13(46) + w.I13(47) + w.I13(48) + r.I10_1 + r.AMORUR +
-                    w.num("PREJRVA") + w.num("PREJVEN1") + r.PREJRUR + w.num("DESPNAO") + w.num("OUTRDES") +
-                    w.num("CUSTOANO") + w.num("CUSTOANT");
+                    r.gains.PREJRVA + w.num("PREJVEN1") + r.PREJRUR + w.num("DESPNAO") + w.num("OUTRDES") +
+                    r.gains.CUSTOANO + r.gains.CUSTOANT;
   if (w.complete) despesa += r.DESPDECLA + w.I13(9) + w.I13(12) + w.I13(18);
   else if (w.str("SO_SIMPLES") != "N") despesa += r.DESPADRAO + r.DESPSIMP;
   else despesa += r.DESPDECLA + w.I13(9) + w.I13(18);

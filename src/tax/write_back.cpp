@@ -18,6 +18,15 @@ void writeTotals(const CalcResult& r, Record& rec) {
   rec.set("AMORUR", r.AMORUR);
   rec.set("PREJRUR", r.PREJRUR);
   rec.set("PREVIDENC", r.I13_11T);
+  if (r.gains.computed) {
+    const CalcResult::GainLines& g = r.gains;
+    for (const auto& [name, value] :
+         {std::pair{"I3_04GCPVC", g.I3_04GCPVC}, {"I3_04UNICC", g.I3_04UNICC}, {"I3_04REDUC", g.I3_04REDUC},
+          {"I3_04EXTRC", g.I3_04EXTRC}, {"LUCRRVA", g.LUCRRVA}, {"PREJRVA", g.PREJRVA}, {"ENTRADGP", g.ENTRADGP},
+          {"ISENTNAO", g.ISENTNAO}, {"VALFUTUR", g.VALFUTUR}, {"CUSTOANO", g.CUSTOANO}, {"CUSTOANT", g.CUSTOANT},
+          {"TOTCORRET", g.TOTCORRET}})
+      rec.set(name, value);
+  }
   const CarneLeao& L = r.leao;
   rec.set("TOTTRABT", L.TOTTRABT);
   rec.set("TOTALUGT", L.TOTALUGT);

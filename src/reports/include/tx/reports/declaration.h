@@ -58,6 +58,7 @@ class DeclarationPrinter {
   // rule, output at the current line, the end of a page.
   int& QLIN();
   PrintDevice& device();
+  const Contributor& contributor() const;
   const PageSettings& settings() const;
   void CABEC_PAG(int kind);
   bool PULA_PAG(int n);

@@ -81,6 +81,11 @@ struct ExportRequest {
 // exit status 1 when any return was not sent. --index rebuilds iddeclaracoes.xml.
 int batchExport(const ExportRequest& request, std::ostream& out, std::ostream& err);
 
+// tx2022 gains CPF: each alienation of the return recomputed (gain, reductions, exemptions,
+// bands, tax, months received) and each month of each worksheet of variable income, one JSON
+// line each, then one line of the totals they give the summary; 1 when the CPF is not there.
+int batchGains(const std::string& cpf, std::ostream& out, std::ostream& err);
+
 // tx2022 update-codes: brings the program folder's code lists up to the lists of this version
 // (updateCodeLists): one JSON line per table it changed or kept, {"table": ..., "result":
 // "replaced" | "created" | "kept" | "failed", "reason": ...}; exit status 1 when any failed.

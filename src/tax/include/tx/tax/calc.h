@@ -87,6 +87,14 @@ struct CalcResult {
   Decimal AMORUR, EMPRUR, PREJRUR;
   std::vector<RuralActivityResult> rural;
 
+  // What the capital-gain table gives the summary (SOMA_NTRIB, CALC_GRV): recomputed from its
+  // records when the return has any, else the values stored in the totals record.
+  struct GainLines {
+    bool computed = false;
+    Decimal I3_04GCPVC, I3_04UNICC, I3_04REDUC, I3_04EXTRC;
+    Decimal LUCRRVA, PREJRVA, ENTRADGP, ISENTNAO, VALFUTUR, CUSTOANO, CUSTOANT, TOTCORRET;
+  } gains;
+
   // Cash consistency (VE_SALDO).
   Decimal RECEITA, DESPESA, SALDO, INDGAS;
   bool cashProblem = false;
