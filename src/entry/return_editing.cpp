@@ -198,6 +198,7 @@ Status SALVATUDO(OpenReturn& ret, bool final, const SaveSettings& settings) {
   reg.set("NUSUAT", final ? std::string() : me());
   reg.set("TAM_USO", Decimal(0));
 
+  workAreas().close(9);  // the register is taken with the other tables
   auto outcome = writeReturns({d}, workCopyTables(), nullptr, true);
   op().progress("");
   op().messageLine("");
