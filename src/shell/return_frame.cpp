@@ -2,6 +2,7 @@
 // intermediate save SAL_DEC and leaving SAI_DA_DEC.
 #include "return_frame.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "tx/entry/return_editing.h"
@@ -152,8 +153,8 @@ void GIRO(entry::ScreenAt at) {
     if (s.TEMP_SAL > 0 && s.TEMP_SAL < 98 && since / 60 >= s.TEMP_SAL) SAL_DEC();
     if (k == key::Esc || f.leaving) break;
     entry::LoopCase c{f.ret.rural(), f.ret.CATVATUAL == "N", at.TELA == 6 && f.ret.newTaxpayer};
+    if (at.TELA == 6) f.ret.newTaxpayer = false;  // the identification was shown once
     at = entry::nextScreen(at, k, c);
-    if (at.TELA == 6) f.ret.newTaxpayer = false;
   }
 }
 
