@@ -239,7 +239,7 @@ bool editReturn(const std::string& cpf, bool newTaxpayer) {
   };
 
   const std::string title = s.LOCARQ + " CPF:" + formattedCpf(cpf) + " - " + trimBlanks(frame.ret.IMP09.str("NOMECONTR"));
-  screen::LDialog* d = screen::LDLGSHOW(0, 0, screen::kRows - 1, screen::kCols - 1, title);
+  screen::LDialog* d = screen::LDLGSHOW(1, 0, screen::kRows - 1, screen::kCols - 1, title);
   if (d) {
     screen::display().surface().fill(1, 0, screen::kRows - 1, screen::kCols - 1, U' ',
                                      screen::attrOf(screen::colors().COR_ENCH_C));

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "program_home.h"
 #include "tmux_session.h"
 
 namespace tx::shell::testing {
@@ -11,22 +12,11 @@ namespace {
 
 const char* kCpf = "11144477735";
 
-class EditingRun : public ::testing::Test {
+class EditingRun : public ProgramHome {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tx-edit-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    xdg = root + "/dados";
-    prog = xdg + "/tx2022/";
-    fs::create_directories(prog);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  std::vector<std::string> env() const {
-    return {"XDG_DATA_HOME=" + xdg, "HOME=" + root, "-u TERMINAL", "-u DTX2022", "-u TX_DATA_DIR"};
+    ProgramHome::SetUp();
+    fs::create_directories(prog);  // the batch load writes the return before the first start
   }
   // The process of our program (the binary started with this test's data home), 0 when none.
   pid_t programPid() const {
@@ -47,7 +37,6 @@ class EditingRun : public ::testing::Test {
     return out;
   }
 
-  std::string root, xdg, prog;
 };
 
 TEST_F(EditingRun, SavedKilledReopenedRecoveredAndEnded) {

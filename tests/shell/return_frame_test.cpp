@@ -111,7 +111,8 @@ TEST_F(ReturnFrame, LeftWithoutSavingNothingIsWritten) {
 TEST_F(ReturnFrame, ScreensNotInThisVersionSayIt) {
   open({Event(key::F(6)), Event(key::Enter), Event(key::F(12)), Event(key::Enter), Event(key::altLetter(U'T'))});
   EXPECT_TRUE(everShown("(seção 61 da declaração)"));
-  EXPECT_TRUE(everShown("(seção 71 da declaração)"));  // F12 without rural activity: the calculation
+  // F12 without rural activity: the rural message, and the return stays where it was
+  EXPECT_TRUE(everShown("Esse contribuinte não esta selecionado"));
 }
 
 }  // namespace
