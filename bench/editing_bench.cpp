@@ -10,6 +10,7 @@
 // computation), adds an asset to its work copy and saves it (SALVATUDO final: the whole save,
 // synced). Meanwhile a second process (another terminal) opens the asset table shared over and
 // over; the longest time it could not open it is the wait a save causes.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,7 +89,7 @@ void prepare(const std::string& binary, const std::string& base, int size) {
   double w = wallNow();
   pid_t pid = fork();
   if (pid == 0) {
-    int devnull = ::open("/dev/null", 1);
+    int devnull = ::open("/dev/null", O_WRONLY);
     dup2(devnull, 1);
     execl(binary.c_str(), binary.c_str(), "load", file.c_str(), "--program-dir", (base + "prog").c_str(), "--data-dir",
           (base + "data").c_str(), "--terminal", "01", (char*)nullptr);
