@@ -43,6 +43,12 @@ Edition build() {
   e.minimumQuota = D("50.00");
   e.maxQuotas = 8;
   e.simplifiedCapTaxFloor = D("8127.07");
+  e.lateDailyFineRate = D("0.33");
+  e.lateFineCap = D("20");
+  e.lateFilingMonthlyRate = D("1");
+  e.lateFilingMinimum = D("165.74");
+  e.lateFilingCap = D("20");
+  e.darfMinimum = D("10.00");
   e.childrenNationalFund = "19091798000152";
   e.elderlyNationalFund = "19091758000100";
 
@@ -66,6 +72,10 @@ Edition build() {
       {"DENTREGA", e.filingDeadline.shown(), from, "prazo de entrega da declaração"},
       {"DDIADEBA", e.lastSingleQuotaDebit.shown(), from, "último dia para débito automático de quota única"},
       {"QUOTAMIN", money(e.minimumQuota), from, "valor mínimo da quota; até 8 quotas"},
+      {"MULTAMORA", "0.33 % ao dia, até 20 %", from, "multa de mora do DARF pago em atraso"},
+      {"MULTAENTR", "1 % ao mês do imposto devido; mínimo " + money(e.lateFilingMinimum) + ", até 20 %", from,
+       "multa por atraso na entrega da declaração"},
+      {"DARFMIN", money(e.darfMinimum), from, "DARF de valor inferior não é pago"},
   };
   return e;
 }
