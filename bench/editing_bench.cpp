@@ -28,6 +28,7 @@
 
 #include "tx/entry/return_editing.h"
 #include "tx/store/catalogue.h"
+#include "recording_operator.h"
 #include "tx/store/operator.h"
 
 namespace fs = std::filesystem;

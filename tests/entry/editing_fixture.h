@@ -19,6 +19,7 @@
 #include "tx/entry/return_tables.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/layouts.h"
+#include "recording_operator.h"
 #include "tx/store/operator.h"
 
 namespace tx::entry::testing {
