@@ -178,7 +178,7 @@ TEST(Batch, OfficeReplacesACodeListFromAFile) {
 std::string markField(int n) {
   for (const auto& f : tx::layoutFor(n)->fields)
     if (f.type == tx::FieldType::Character && f.width >= 4 && f.name != "CPF" && f.name != "CODACESSO" &&
-        f.name != "SENACESSO")
+        f.name != "SENACESSO" && f.name != "CPFALIEN")  // a CPF field takes only a valid CPF
       return f.name;
   return "";
 }
