@@ -61,6 +61,12 @@ struct Edition {
   // Constants of the inverse computation of the simplified model.
   Decimal simplifiedCapTaxFloor;  // 8,127.07: a tax from which the discount is at its cap
 
+  // Monthly breakdowns of the list editor: the dollar rate of each month of the base year
+  // (value / rate gives the dollar column) and the employer's share of a domestic employee's
+  // social security (value x share).
+  std::array<Decimal, 12> monthlyDollarRates{};
+  Decimal domesticEmployerShare;
+
   std::string childrenNationalFund;  // CNPJ of the national children's fund
   std::string elderlyNationalFund;   // CNPJ of the national elderly fund
 
