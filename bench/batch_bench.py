@@ -25,6 +25,15 @@ def cpf(n):
     return "".join(map(str, base))
 
 
+def cnpj(rng):
+    """A valid CNPJ with random digits (the load checks check digits as the screens do)."""
+    base = [int(c) for c in f"{rng.randint(10**7, 10**8 - 1)}0001"]
+    for weights in ([5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2], [6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2]):
+        s = sum(d * w for d, w in zip(base, weights))
+        base.append(0 if s % 11 < 2 else 11 - s % 11)
+    return "".join(map(str, base))
+
+
 def money(rng, lo, hi):
     return f"{rng.randint(lo * 100, hi * 100) / 100:.2f}"
 
@@ -34,12 +43,12 @@ def one_return(n, rng):
     income = []
     for _ in range(rng.randint(1, 3)):
         income.append({"I1_1": "J", "I1_11": "S", "I1_2": f"EMPRESA {rng.randint(1, 999)} LTDA",
-                       "I1_3": f"{rng.randint(10**13, 10**14 - 1)}",
+                       "I1_3": cnpj(rng),
                        "I1_4": money(rng, 20000, 250000), "I1_6": money(rng, 1000, 9000),
                        "I1_7": money(rng, 0, 40000)})
     dependants = [{"NOMEDEPEN": f"DEPENDENTE {k}", "CODIDEPEN": 21, "DATADEPEN": "2010-05-17"}
                   for k in range(rng.randint(0, 2))]
-    payments = [{"I6_1": "CLINICA SAUDE", "I6_2": f"{rng.randint(10**13, 10**14 - 1)}",
+    payments = [{"I6_1": "CLINICA SAUDE", "I6_2": cnpj(rng),
                  "I6_3": rng.choice([10, 21, 26, 36]), "I6_4": money(rng, 100, 20000)}
                 for _ in range(rng.randint(0, 4))]
     assets = [{"I7_0": 10 * (k + 1), "I7_2": "APARTAMENTO RESIDENCIAL NA CIDADE",

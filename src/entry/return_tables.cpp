@@ -34,13 +34,13 @@ bool protectedRegister(const ReturnData& r, std::optional<CredentialKey>& key, s
 
 }  // namespace
 
-ReturnReader::ReturnReader() : toRegistry_(22) {
+ReturnReader::ReturnReader(bool held) : held_(held), toRegistry_(22) {
   for (int n = 1; n <= 21 && ok_; ++n) {
-    if (!ABERTURA(n)) {
+    if (held ? !workAreas().table(n) : !ABERTURA(n)) {
       ok_ = false;
       break;
     }
-    Table* t = selectArea(n);
+    Table* t = workAreas().table(n);
     t->setOrder(1);
     const Layout& disk = t->layout();
     const Layout* reg = layoutFor(n);
@@ -53,6 +53,7 @@ ReturnReader::ReturnReader() : toRegistry_(22) {
 }
 
 ReturnReader::~ReturnReader() {
+  if (held_) return;
   for (int n = 1; n <= 21; ++n) workAreas().close(n);
 }
 
@@ -95,7 +96,7 @@ std::vector<std::string> registerCpfs() {
 }
 
 std::vector<WriteOutcome> writeReturns(const std::vector<ReturnData>& returns, std::vector<int> tables,
-                                       const std::vector<ReturnData>* readEarlier) {
+                                       const std::vector<ReturnData>* readEarlier, bool ownEdit) {
   std::vector<WriteOutcome> outcome;
   outcome.reserve(returns.size());
   for (const auto& r : returns) outcome.push_back({r.cpf, {}});
@@ -114,7 +115,7 @@ std::vector<WriteOutcome> writeReturns(const std::vector<ReturnData>& returns, s
   for (auto& o : outcome) {
     if (!reg->seek(o.cpf)) continue;
     std::string at = trimRight(reg->str("NUSUAT"));
-    if (!at.empty() && at != me) o.error = "Declaração em uso no terminal " + at;
+    if (!at.empty() && at != me && !ownEdit) o.error = "Declaração em uso no terminal " + at;
   }
   // Credentials are protected before anything is written, so a return that cannot be stored
   // safely keeps its old records.

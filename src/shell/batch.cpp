@@ -15,6 +15,7 @@
 
 #include "tx/entry/document_numbers.h"
 #include "tx/entry/return_tables.h"
+#include "tx/entry/return_checks.h"
 #include "tx/exchange/return_json.h"
 #include "tx/reports/page_render.h"
 #include "tx/reports/print_files.h"
@@ -243,6 +244,9 @@ int batchLoad(const std::string& file, std::ostream& out, std::ostream& err) {
   text << in.rdbuf();
   auto parsed = exchange::parseReturns(text.str(), clock());
 
+  // A return is checked as the entry screens check it: refused whole, or normalised.
+  for (auto& p : parsed)
+    if (p.ok()) p.error = entry::checkReturn(p.data);
   std::vector<ReturnData> good;
   for (auto& p : parsed)
     if (p.ok()) good.push_back(p.data);

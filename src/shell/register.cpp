@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "config_record.h"
+#include "return_frame.h"
 #include "tx/entry/blank_return.h"
 #include "tx/entry/document_numbers.h"
 #include "tx/entry/return_tables.h"
@@ -22,6 +23,8 @@ namespace {
 namespace key = screen::key;
 
 constexpr int kLegendWindow = 9;
+// The taxpayer the CPF prompt just registered (its return opens on the identification screen).
+bool g_registered = false;
 const char* kLegend = "F1=Nome F2=CPF F3=Stat F4=Rec F5=Corr F6=Det F7=Pasta F8=ZEB F11=Pen";
 
 std::string registerFileName() { return "IMP09" + std::string(CANOATUAL) + ".DBF"; }
@@ -95,6 +98,7 @@ bool registerNew(const std::string& cpf) {
   auto outcome = entry::writeReturns({data});
   bool ok = outcome.size() == 1 && outcome[0].error.empty();
   if (!ok) screen::AVISOSN(outcome.empty() ? std::string("IMP09 não está disponível") : outcome[0].error, 8);
+  g_registered = ok;
   openRegisterHere();
   if (Table* reg = registerTable()) {
     reg->setOrder(1);
@@ -135,8 +139,7 @@ bool commandWork(int command, const std::string& cpf) {
       notAvailable(command);
       return true;
     case 11:
-      notAvailable(command);
-      return programState().OPCFIM == 1;
+      return editReturn(cpf, g_registered);
     default:
       notAvailable(command);
       return false;
@@ -350,6 +353,7 @@ void DECLARA(int command) {
   for (;;) {
     MUDADIR(s.LOCARQ);
     s.LRECUPERA = false;
+    g_registered = false;
     auto cpf = GET_CODIGO(command);
     if (!cpf) break;
     s.ULT_CPF = last = *cpf;

@@ -304,7 +304,8 @@ Status ReturnSave::commit(const std::vector<ReturnData>& returns, std::vector<st
     for (const auto& [cpf, i] : chosen) {
       journal::Entry e{n, cpf, currentRecords(t, cpf), {}};
       for (const Record& rec : returns[i].records(n)) e.after.push_back(fieldsOf(rec, cpf));
-      if (e.before.empty() && e.after.empty()) continue;
+      // records that stay exactly as they are need no writing (nor a sync of their table)
+      if (e.before == e.after) continue;
       j.entries.push_back(std::move(e));
     }
   }
@@ -326,7 +327,7 @@ Status ReturnSave::commit(const std::vector<ReturnData>& returns, std::vector<st
     // saved and on disk; the journal left behind is finished again, to the same result
     op().notice("", {gone.message}, Box::Error);
   }
-  for (int n : written_) {
+  for (int n : tablesOf(j)) {  // only a table that changed can have passed the share
     Table* t = table(n);
     if (deletedShare(t) <= kPackShare) continue;
     if (Status p = t->pack(); !p) op().notice("", {tableLabel(n) + ": " + p.message}, Box::Error);

@@ -92,7 +92,7 @@ TEST_F(Register, CpfInNoFolderIsReportedOrRegisteredAnew) {
   drv.shots.clear();
   drv.type("11144477735").keys({Event(key::Enter), Event('N')});
   drv.keys({Event(key::Enter), Event('S')}).type("CARLA NUNES").keys({Event(key::Enter)});
-  drv.keys({Event(key::Enter), Event(key::Esc)});
+  drv.keys({Event(key::altLetter(U'T')), Event(key::Esc)});  // the new return opens; Alt+T leaves it saved
   MENUSELECT(11);
   EXPECT_TRUE(drv.script.empty());
   EXPECT_EQ(shotsShowing("em nenhuma das Pastas indicadas. Inclui?") > 0, true);
@@ -120,12 +120,12 @@ TEST_F(Register, ReturnOpenOnAnotherTerminalAsksFirst) {
   MENUSELECT(11);
   EXPECT_TRUE(drv.script.empty());
   EXPECT_TRUE(everShown("A declaração desse contribuinte está ou ficou aberta no terminal 03"));
-  EXPECT_FALSE(everShown("(opção 11 do menu)"));  // "N": nothing opened
-  // "S" goes on; the mark of this terminal asks nothing.
+  EXPECT_FALSE(everShown(" CPF:111.444.777-35"));  // "N": nothing opened
+  // "S" opens it.
   drv.shots.clear();
-  drv.type("11144477735").keys({Event(key::Enter), Event('S'), Event(key::Enter), Event(key::Esc)});
+  drv.type("11144477735").keys({Event(key::Enter), Event('S'), Event(key::altLetter(U'T')), Event(key::Esc)});
   MENUSELECT(11);
-  EXPECT_TRUE(everShown("(opção 11 do menu)"));
+  EXPECT_TRUE(everShown(" CPF:111.444.777-35 - ANA LIMA"));
 }
 
 TEST_F(Register, ListFooterCountsAndTypeAhead) {
@@ -217,12 +217,13 @@ TEST_F(Register, WorkCopyLeftByThisTerminalIsOfferedForRecovery) {
     t->unlock();
   }
   drv.shots.clear();
-  drv.type("11144477735").keys({Event(key::Enter), Event('N'), Event(key::Enter)});
-  drv.keys({Event(key::F(4)), Event(key::Enter), Event(key::Esc)});
+  // "N": opened from the folder's tables; F4 then recovers what its work copies hold
+  drv.type("11144477735").keys({Event(key::Enter), Event('N'), Event(key::altLetter(U'T'))});
+  drv.keys({Event(key::F(4)), Event(key::altLetter(U'T')), Event(key::Esc)});
   MENUSELECT(11);
   EXPECT_TRUE(drv.script.empty());
   EXPECT_TRUE(everShown("A declaração desse contribuinte não terminou corretamente."));
-  EXPECT_EQ(shotsShowing("(opção 11 do menu)") >= 2, true);
+  EXPECT_GE(shotsShowing(" CPF:111.444.777-35 - ANA LIMA"), 2);
   EXPECT_FALSE(everShown("Impossível recuperar o último CPF."));
 }
 

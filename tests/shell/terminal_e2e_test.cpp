@@ -92,8 +92,8 @@ TEST_F(TerminalRun, RegisterANewTaxpayerByCpfAndFindItByName) {
   t.send("r", {"S"});
   ASSERT_TRUE(t.waitFor("r", "Nome do Contribuinte:")) << t.capture("r");
   t.send("r", {"maria teste", "Enter"});
-  ASSERT_TRUE(t.waitFor("r", "(opção 11 do menu)")) << t.capture("r");  // editing comes later
-  t.send("r", {"Enter"});
+  ASSERT_TRUE(t.waitFor("r", "CPF:111.444.777-35 - MARIA TESTE")) << t.capture("r");  // the return is open
+  t.send("r", {"M-t"});
   ASSERT_TRUE(t.waitFor("r", "F1=Nome F2=CPF")) << t.capture("r");
   t.send("r", {"Escape"});
   ASSERT_TRUE(gone(t, "F1=Nome F2=CPF")) << t.capture("r");
@@ -103,8 +103,8 @@ TEST_F(TerminalRun, RegisterANewTaxpayerByCpfAndFindItByName) {
   t.send("r", {"Enter", "MARIA", "Enter"});
   ASSERT_TRUE(t.waitFor("r", "MARIA TESTE")) << t.capture("r");
   t.send("r", {"Enter"});
-  ASSERT_TRUE(t.waitFor("r", "(opção 11 do menu)")) << t.capture("r");
-  t.send("r", {"Enter"});
+  ASSERT_TRUE(t.waitFor("r", "CPF:111.444.777-35 - MARIA TESTE")) << t.capture("r");
+  t.send("r", {"M-t"});
   ASSERT_TRUE(t.waitFor("r", "F1=Nome F2=CPF")) << t.capture("r");
   t.send("r", {"Escape"});
   ASSERT_TRUE(gone(t, "F1=Nome F2=CPF")) << t.capture("r");

@@ -23,6 +23,11 @@ struct OpenReturn {
   bool recovered = false;       // rebuilt from the work copies an interrupted edit left (LRECUPERA)
   std::string CATVATUAL = "S";  // rural activity on screen: "S" Brazil, "N" abroad
   int OPCIR_1 = 0;              // section of the screen on show: screen x 10 + page
+  // Editing time (seconds since midnight): the count started at INI_DECLA, the last save at
+  // SEM_SALV; SEMHORA while the operator paused the clock (Alt+H). The time counted before the
+  // current start is in IMP09's TEM_USO.
+  long INI_DECLA = 0, SEM_SALV = 0;
+  bool SEMHORA = false;
 
   bool rural() const;       // TEMRURAL = "S"
   bool dependants() const;  // the work copy of IMP03 holds a dependant (code below 98)

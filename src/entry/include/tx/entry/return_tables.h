@@ -12,7 +12,9 @@ namespace tx::entry {
 // (a batch over many returns opens each table once).
 class ReturnReader {
  public:
-  ReturnReader();
+  // Opens the 21 tables shared; with `held`, reads the tables a ReturnSave holds in areas 1-21
+  // (a reading that no save can come between) and leaves them open.
+  explicit ReturnReader(bool held = false);
   ~ReturnReader();
   // False (told to the operator) when a table could not be opened.
   bool ok() const { return ok_; }
@@ -22,6 +24,7 @@ class ReturnReader {
 
  private:
   bool ok_ = true;
+  bool held_ = false;
   std::vector<std::vector<int>> toRegistry_;  // per table: on-disk field -> registry field
 };
 
@@ -48,7 +51,10 @@ struct WriteOutcome {
 // one whose credentials cannot be protected, and (with readEarlier, one per return) one whose
 // records changed since they were read. When the save itself fails, every return carries the
 // reason and none is written.
+// With `ownEdit` (the return editor saving the return it has open) a return marked open on
+// another terminal is written all the same: the operator was told when opening it, and the
+// later save wins.
 std::vector<WriteOutcome> writeReturns(const std::vector<ReturnData>& returns, std::vector<int> tables = {},
-                                       const std::vector<ReturnData>* readEarlier = nullptr);
+                                       const std::vector<ReturnData>* readEarlier = nullptr, bool ownEdit = false);
 
 }  // namespace tx::entry
