@@ -3,6 +3,7 @@
 #include "tx/entry/section_editor.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,12 @@ class SectionGrid {
     }
     grid_.frozen = def_.frozen;
     grid_.appendRow = true;
+    filter_ = [d = def_](const Table& tb) { return d.accepts(tb.record()); };
+    t_.setFilter(filter_);
   }
+  ~SectionGrid() { t_.setFilter(nullptr); }
+  SectionGrid(const SectionGrid&) = delete;
+  SectionGrid& operator=(const SectionGrid&) = delete;
 
   SectionExit run();
 
@@ -159,6 +165,18 @@ class SectionGrid {
   Browse grid_;
   bool appendMode_ = false;
   tax::CalcResult lastCalc_;
+  std::function<bool(const Table&)> filter_;  // the rows of the section
+
+  // Runs `f` over every record of the work copy (the section's filter lifted meanwhile).
+  template <class F>
+  auto unfiltered(F f) {
+    t_.setFilter(nullptr);
+    struct Restore {
+      SectionGrid* g;
+      ~Restore() { g->t_.setFilter(g->filter_); }
+    } restore{this};
+    return f();
+  }
 };
 
 long SectionGrid::position() {
@@ -221,16 +239,17 @@ bool SectionGrid::appendRecord() {
   int line = 0;
   if (!def_.lineField.empty()) {
     int last = 0;
-    for (const Record& r : readCopy(t_).records) last = std::max<int>(last, int(r.num(def_.lineField).toInt()));
+    for (const Record& r : unfiltered([&] { return readCopy(t_); }).records)
+      last = std::max<int>(last, int(r.num(def_.lineField).toInt()));
     line = newLineNumber(long(t_.recCount()) + 1, last);
   }
-  long persons = def_.kind == SectionKind::Persons ? long(readCopy(t_).records.size()) : 0;
+  long persons = def_.kind == SectionKind::Persons ? long(unfiltered([&] { return readCopy(t_); }).records.size()) : 0;
   if (!ADD_REC(5)) return false;
   Status st = t_.put("CPF", Value(ret_.cpf));
   for (const auto& [name, value] : def_.stamps)
     if (st) st = t_.put(name, value);
   if (st && line > 0) st = t_.put(def_.lineField, Value(Decimal(line)));
-  if (st && def_.kind == SectionKind::Persons) st = t_.put("NRODEPEN", Value(Decimal(persons + 1)));
+  if (st && def_.kind == SectionKind::Persons) st = t_.put("NRODEPEN", Value(Decimal(int(persons + 1))));
   Status u = t_.unlock();
   if (!st || !u) {
     AVISOSN(!st ? st.message : u.message, 8);
@@ -341,7 +360,8 @@ CellCheck SectionGrid::check(const std::string& f, const Value& v) {
 }
 
 void SectionGrid::recomputeTotals() {
-  ReturnData data = currentReturn(ret_);
+  // The whole return, every list with all its rows.
+  ReturnData data = unfiltered([&] { return currentReturn(ret_); });
   lastCalc_ = tax::calculate(data);
   tax::writeTotals(lastCalc_, ret_.IMP01);
   tax::writeRegister(lastCalc_, ret_.IMP09);
@@ -460,8 +480,8 @@ void SectionGrid::deletePerson() {
   const std::string name = trimBlanks(person.str("NOMEDEPEN")), cpf = trimBlanks(person.str("CPFDEPEN"));
   const int code = int(person.num("CODIDEPEN").toInt());
   const uint32_t recno = t_.recNo();
-  ReturnData d = copiesOf(ret_, {2, 3, 4, 6, 7, 8, 12});
-  CopyRows persons = readCopy(t_);
+  ReturnData d = unfiltered([&] { return copiesOf(ret_, {2, 3, 4, 6, 7, 8, 12}); });
+  CopyRows persons = unfiltered([&] { return readCopy(t_); });
   size_t index = size_t(std::find(persons.recnos.begin(), persons.recnos.end(), recno) - persons.recnos.begin());
   PersonFindings found = declaredFor(d, cpf);
   bool assetsDeleted = false, assetsKept = false;
@@ -530,8 +550,8 @@ void SectionGrid::insertRow() {
   }
   if (income() || def_.kind == SectionKind::Notes) {
     if (AVISOSN("Insere uma linha ANTES desse Item?", 2) != "S") return;
-    CopyRows all = readCopy(t_);
     uint32_t current = t_.recNo();
+    CopyRows all = unfiltered([&] { return readCopy(t_); });
     size_t at = size_t(std::find(all.recnos.begin(), all.recnos.end(), current) - all.recnos.begin());
     if (at >= all.records.size()) return;
     insertBefore(all.records, at, income());
@@ -579,7 +599,7 @@ void SectionGrid::numberingKey(bool order) {
     if (AVISOSN("Reorganiza os nros das Linhas após esse Item?", 2) != "S") return;
     std::vector<int> lines;
     for (const Row& r : rows) lines.push_back(r.line);
-    renumberLines(lines, at);
+    renumberLinesAfter(lines, at);
     for (size_t i = 0; i < rows.size(); ++i) changes.push_back({rows[i].recno, {lines[i], rows[i].item}});
   } else {
     t_.goTo(current);
@@ -757,15 +777,8 @@ SectionExit EDITA(int section, int variant, OpenReturn& ret) {
     vars().ULTTECLA = key::Esc;
     return SectionExit::Escaped;
   }
-  SectionDef d = *def;
-  t->setFilter([d](const Table& tb) { return d.accepts(tb.record()); });
-  SectionExit exit;
-  {
-    SectionGrid grid(d, ret, *t, area);
-    exit = grid.run();
-  }
-  t->setFilter(nullptr);
-  return exit;
+  SectionGrid grid(*def, ret, *t, area);
+  return grid.run();
 }
 
 }  // namespace tx::entry

@@ -239,7 +239,7 @@ int newLineNumber(long recordNumber, int lastLine) {
   return lastLine < kMaxLine ? lastLine + 1 : 0;
 }
 
-void renumberAll(std::vector<int>& lines) {
+void numberLinesAnew(std::vector<int>& lines) {
   int step = long(lines.size()) * 10 <= kMaxLine ? 10 : 1;
   for (size_t i = 0; i < lines.size(); ++i) lines[i] = int(i + 1) * step;
 }
@@ -249,7 +249,7 @@ int insertAfterLine(std::vector<int>& lines, size_t current) {
   long last = base + 1 + 10L * long(lines.size() - current - 1);
   if (last > kMaxLine) {
     lines.insert(lines.begin() + long(current) + 1, 0);
-    renumberAll(lines);
+    numberLinesAnew(lines);
     return lines[current + 1];
   }
   for (size_t i = current + 1, k = 1; i < lines.size(); ++i, ++k) lines[i] = base + 1 + 10 * int(k);
@@ -265,14 +265,14 @@ CellCheck renumberItems(std::vector<int>& items, size_t current) {
   return accept(Decimal(items[current]));
 }
 
-void renumberLines(std::vector<int>& lines, size_t current) {
+void renumberLinesAfter(std::vector<int>& lines, size_t current) {
   int base = lines.at(current);
   long later = 0;
   for (size_t i = current + 1; i < lines.size(); ++i)
     if (lines[i] != 0) ++later;
   int step = base + 10 * later <= kMaxLine ? 10 : 1;
   if (base + step * later > kMaxLine) {
-    renumberAll(lines);
+    numberLinesAnew(lines);
     return;
   }
   int k = 0;
@@ -283,7 +283,7 @@ void renumberLines(std::vector<int>& lines, size_t current) {
 void orderByGroupAndCode(std::vector<NumberedRow>& rows) {
   std::stable_sort(rows.begin(), rows.end(), [](const NumberedRow& a, const NumberedRow& b) { return a.key < b.key; });
   std::vector<int> lines(rows.size());
-  renumberAll(lines);
+  numberLinesAnew(lines);
   int item = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     rows[i].line = lines[i];
@@ -416,6 +416,77 @@ void removePerson(ReturnData& data, size_t index) {
   persons.erase(persons.begin() + long(index));
   int n = 0;
   for (Record& r : persons) r.set("NRODEPEN", Decimal(++n));
+}
+
+// ---- a whole return arriving at once ----------------------------------------------------------
+
+namespace {
+std::string rowPlace(int table, size_t row, const char* field) {
+  return "IMP" + std::string(table < 10 ? "0" : "") + std::to_string(table) + " linha " + std::to_string(row + 1) +
+         " " + field + ": ";
+}
+std::string oneLine(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines)
+    if (!trimBlanks(l).empty()) out += (out.empty() ? "" : " ") + trimBlanks(l);
+  return out;
+}
+}  // namespace
+
+std::string checkListRows(ReturnData& r) {
+  std::vector<int> absent;  // tables the return does not have stay absent
+  for (int n : {2, 3, 4, 6})
+    if (!r.tables.count(n)) absent.push_back(n);
+  std::string refusal = [&]() -> std::string {
+  for (size_t i = 0; i < r.tables[4].size(); ++i) {
+    Record& a = r.tables[4][i];
+    std::string group = trimBlanks(a.str("GRPO")), code = trimBlanks(a.str("CODB"));
+    if (!group.empty()) {
+      CellCheck g = checkGroup(group);
+      if (!g.ok) return rowPlace(4, i, "GRPO") + oneLine(g.message);
+      group = std::get<std::string>(g.value);
+      a.set("GRPO", group);
+    }
+    if (!code.empty()) {
+      CellCheck c = checkCodeGroup(group);
+      if (!c.ok) return rowPlace(4, i, "CODB") + oneLine(c.message);
+      std::string stored = normaliseCode(code, group);
+      if (stored.empty()) return rowPlace(4, i, "CODB") + "Código inválido (" + code + ")";
+      a.set("CODB", stored);
+    }
+  }
+  const std::vector<PersonRow> persons = personRows(r.records(3));
+  bool recipients = false;
+  for (const PersonRow& p : persons) recipients = recipients || p.code == 98 || p.code == 99;
+  for (size_t i = 0; i < r.tables[6].size(); ++i) {
+    Record& p = r.tables[6][i];
+    const int code = int(p.num("I6_3").toInt());
+    CellCheck c = checkPaymentCode(code, recipients);
+    if (std::get<Decimal>(c.value) != Decimal(code)) return rowPlace(6, i, "I6_3") + oneLine(c.message);
+    if (tax::payment_codes::kAbroad.contains(code) && !trimBlanks(p.str("I6_2")).empty())
+      return rowPlace(6, i, "I6_2") + oneLine(checkPaymentDocument(code, p.str("I6_2")).message);
+    DependantNumberCheck n = CONF_DEP(int(p.num("I6_6").toInt()), code, persons);
+    if (!n.ok) return rowPlace(6, i, "I6_6") + oneLine(n.message);
+  }
+  for (size_t i = 0; i < r.tables[3].size(); ++i) {
+    const Record& p = r.tables[3][i];
+    if (p.num("CODIDEPEN") > Decimal(99)) {
+      CellCheck c = heirPercent(p.num("PERCENT"));
+      if (!c.ok) return rowPlace(3, i, "PERCENT") + oneLine(c.message);
+    }
+  }
+  for (size_t i = 0; i < r.tables[2].size(); ++i) {
+    Record& row = r.tables[2][i];
+    if (trimBlanks(row.str("I1_1")) != "A") continue;
+    std::string typed = trimBlanks(row.str("I1_36"));
+    CellCheck m = rraMonth(typed);
+    if (m.message.empty()) row.set("I1_36", m.value);
+    else return rowPlace(2, i, "I1_36") + oneLine(m.message);
+  }
+  return {};
+  }();
+  for (int n : absent) r.tables.erase(n);
+  return refusal;
 }
 
 // ---- monthly breakdown -----------------------------------------------------------------------

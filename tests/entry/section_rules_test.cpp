@@ -2,6 +2,7 @@
 // deletion cascade of a person and the monthly breakdown.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "tx/entry/section_columns.h"
@@ -191,12 +192,12 @@ TEST(SectionRules, InsertingAfterALineShiftsTheLaterOnes) {
 
 TEST(SectionRules, LinesStayUniqueWithAThousandRows) {
   std::vector<int> lines(1200);
-  renumberAll(lines);
+  numberLinesAnew(lines);
   std::set<int> seen(lines.begin(), lines.end());
   EXPECT_EQ(seen.size(), lines.size());
   EXPECT_EQ(lines.back(), 1200);
   std::vector<int> small(999);
-  renumberAll(small);
+  numberLinesAnew(small);
   EXPECT_EQ(small.back(), 9990);
   EXPECT_EQ(newLineNumber(5, 40), 50);
   EXPECT_EQ(newLineNumber(1000, 9990), 9991) << "record 1000 x 10 does not fit in N(4)";
@@ -212,7 +213,7 @@ TEST(SectionRules, RenumberingItemsAndLinesAfterTheCurrentRow) {
   EXPECT_EQ(r.message, std::vector<std::string>{"Só é possível reorganizar a partir de um item diferente de Zero"});
   EXPECT_EQ(zero, (std::vector<int>{0, 3}));
   std::vector<int> lines = {10, 31, 0, 44};
-  renumberLines(lines, 1);
+  renumberLinesAfter(lines, 1);
   EXPECT_EQ(lines, (std::vector<int>{10, 31, 0, 41}));
 }
 
@@ -411,6 +412,56 @@ TEST(SectionColumns, FiltersPickTheSectionsRows) {
   Record note = rec(11, {{"NOTAS", std::string("x")}});
   EXPECT_TRUE(sectionDef(11, 2)->accepts(note));
   EXPECT_FALSE(sectionDef(11, 1)->accepts(note)) << "the notices list shows only rows with a notice";
+}
+
+}  // namespace
+}  // namespace tx::entry
+
+namespace tx::entry {
+namespace {
+
+TEST(SectionRules, AWholeReturnMeetsTheListRules) {
+  struct Case {
+    const char* name;
+    std::function<void(ReturnData&)> change;
+    std::string refusal;  // "" when accepted
+  } cases[] = {
+      {"good", [](ReturnData&) {}, ""},
+      {"unknown group", [](ReturnData& d) { d.tables[4][0].set("GRPO", std::string("9")); },
+       "IMP04 linha 1 GRPO: Grupo não existe. Confira!"},
+      {"code without group", [](ReturnData& d) { d.tables[4][0].set("GRPO", std::string()); },
+       "IMP04 linha 1 CODB: Preencha antes o Grupo na coluna anterior!"},
+      {"alimony without recipient", [](ReturnData& d) { d.tables[6][0].set("I6_3", Decimal(30)); },
+       "IMP06 linha 1 I6_3: Para lançar a pensão precisa antes cadastrar o alimentando"},
+      {"document abroad",
+       [](ReturnData& d) {
+         d.tables[6][0].set("I6_3", Decimal(15));
+         d.tables[6][0].set("I6_2", std::string("111.444.777-35"));
+       },
+       "IMP06 linha 1 I6_2: Nao colocar CPF ou CNPJ em despesa no exterior"},
+      {"number of nobody", [](ReturnData& d) { d.tables[6][0].set("I6_6", Decimal(4)); },
+       "IMP06 linha 1 I6_6: Não existe dependente ou alimentando com esse número."},
+      {"rra month", [](ReturnData& d) { d.tables[2][0].set("I1_36", std::string("13")); },
+       "IMP02 linha 1 I1_36: O mes deve ser de 01 ate 12"},
+  };
+  for (const Case& c : cases) {
+    ReturnData d;
+    d.cpf = "11144477735";
+    d.tables[4] = {rec(4, {{"GRPO", std::string("1")}, {"CODB", std::string("1")}})};
+    d.tables[6] = {rec(6, {{"I6_3", Decimal(10)}, {"I6_6", Decimal(1)}})};
+    d.tables[3] = {rec(3, {{"NRODEPEN", Decimal(1)}, {"CODIDEPEN", Decimal(21)}})};
+    d.tables[2] = {rec(2, {{"I1_1", std::string("A")}, {"I1_36", std::string("3")}})};
+    c.change(d);
+    EXPECT_EQ(checkListRows(d), c.refusal) << c.name;
+    if (c.refusal.empty()) {
+      EXPECT_EQ(d.records(4)[0].str("GRPO"), "01");
+      EXPECT_EQ(d.records(4)[0].str("CODB"), "01");
+      EXPECT_EQ(d.records(2)[0].str("I1_36"), "03");
+    }
+  }
+  ReturnData none;
+  EXPECT_EQ(checkListRows(none), "");
+  EXPECT_TRUE(none.tables.empty()) << "tables the return did not have stay absent";
 }
 
 }  // namespace

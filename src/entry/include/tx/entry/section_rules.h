@@ -105,18 +105,18 @@ constexpr int kMaxLine = 9999;
 int newLineNumber(long recordNumber, int lastLine);
 // Ins on an asset or debt: the new row's line is the current line + 1 and the rows after the
 // current one (in line order, `lines` ascending) are renumbered current + 11, + 21 ... When a
-// number would pass 9999 the whole list is renumbered instead (see renumberAll). Returns the new
+// number would pass 9999 the whole list is renumbered instead (see numberLinesAnew). Returns the new
 // row's line; `lines` gets the later rows' new lines, and the new line is inserted after `current`.
 int insertAfterLine(std::vector<int>& lines, size_t current);
 // Every line anew in the given order: tens while the last one fits in 9999, else 1, 2, 3 ...
 // (lines stay unique whatever the list's size).
-void renumberAll(std::vector<int>& lines);
+void numberLinesAnew(std::vector<int>& lines);
 // Alt+R on the item column: items after `current` that are not 0 get n + 1, n + 2 ...; an item 0
 // refuses with "Só é possível reorganizar a partir de um item diferente de Zero".
 CellCheck renumberItems(std::vector<int>& items, size_t current);
 // Alt+R on the line column: lines after `current` that are not 0 get current + 10, + 20 ...
 // (1, 2 ... steps when tens would pass 9999).
-void renumberLines(std::vector<int>& lines, size_t current);
+void renumberLinesAfter(std::vector<int>& lines, size_t current);
 
 // An asset or debt as the ordering sees it.
 struct NumberedRow {
@@ -158,6 +158,15 @@ void removeDeclaredOf(ReturnData& data, std::string_view cpf);
 // = the person's number) go, the "Nr" of payments above it steps down by one, and every person
 // is numbered 1, 2, 3 ... in record order.
 void removePerson(ReturnData& data, size_t index);
+
+// ---- a whole return arriving at once (batch load) -------------------------------------------
+// The list rules over every row of `r`, as the lists apply them while typing: asset groups and
+// codes stored as two digits; a value the lists would refuse or replace (an unknown group, a
+// code without a valid group, an alimony code without a recipient, a document on a payment
+// abroad, a payment "Nr" naming nobody, an heir's share above 100 %, an accumulated-income
+// month outside 01 ... 12) refused. Empty when the rows are good; else "IMP06 linha 2 I6_3: "
+// and the lists' message.
+[[nodiscard]] std::string checkListRows(ReturnData& r);
 
 // ---- monthly breakdown ------------------------------------------------------------------------
 // The last month that takes values: in a final return of an estate the month of the partition
