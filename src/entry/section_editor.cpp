@@ -52,7 +52,9 @@ bool isScreenKey(int k) {
   return k == key::alt('x') || k == key::alt('z');
 }
 
-bool printable(int k) { return k >= 32 && k < key::Special && k != 127; }
+bool printable(int k) {
+  return k >= 32 && k < key::Special && k != 127;
+}
 
 // A work copy's visible records in record order, with their record numbers.
 struct CopyRows {
@@ -98,7 +100,12 @@ ReturnData copiesOf(const OpenReturn& ret, std::initializer_list<int> tables) {
 class SectionGrid {
  public:
   SectionGrid(SectionDef def, OpenReturn& ret, Table& t, int area)
-      : def_(std::move(def)), ret_(ret), t_(t), area_(area), rows_(t), src_(rows_),
+      : def_(std::move(def)),
+        ret_(ret),
+        t_(t),
+        area_(area),
+        rows_(t),
+        src_(rows_),
         grid_(src_, kTop, kLeft, kBottom, kRight) {
     for (size_t c = 0; c < def_.columns.size(); ++c) {
       const SectionColumn& col = def_.columns[c];
@@ -122,7 +129,9 @@ class SectionGrid {
   const SectionColumn& column() const { return def_.columns[size_t(grid_.column())]; }
   int field(const std::string& name) const { return t_.layout().find(name); }
   bool income() const { return def_.kind == SectionKind::Income; }
-  bool numbered() const { return def_.kind == SectionKind::Assets || def_.kind == SectionKind::Debts; }
+  bool numbered() const {
+    return def_.kind == SectionKind::Assets || def_.kind == SectionKind::Debts;
+  }
 
   void select() { selectArea(area_); }
   void enterAppend() {
@@ -204,7 +213,8 @@ void SectionGrid::goToPosition(long n) {
 }
 
 void SectionGrid::fixColumn() {
-  if (def_.OPC == 1 || def_.OPC == 2)  // the payer's name (and CPF) stays in view once past column 3
+  if (def_.OPC == 1 ||
+      def_.OPC == 2)  // the payer's name (and CPF) stays in view once past column 3
     grid_.frozen = grid_.column() > 2 ? (def_.OPC == 2 ? 2 : 1) : 0;
   if (grid_.column() < def_.frozen) grid_.setColumn(def_.frozen);
   if (grid_.column() >= int(def_.columns.size())) grid_.setColumn(int(def_.columns.size()) - 1);
@@ -225,12 +235,15 @@ void SectionGrid::drawFooters() {
     uint32_t at = t_.recNo();
     bool eof = t_.eof();
     for (t_.goTop(); !t_.eof(); t_.skip()) sum += t_.num(def_.sumField);
-    if (eof) t_.goBottom();
-    else t_.goTo(at);
+    if (eof)
+      t_.goBottom();
+    else
+      t_.goTo(at);
     int c = def_.column(def_.sumField) - 1;
     int x = grid_.columnLeft(c);
     s.write(kBottom + 1, kLeft, def_.sumLabel, attr);
-    if (x >= 0) s.write(kBottom + 1, x, TRANSFORM(Value(sum), def_.columns[size_t(c)].picture), attr);
+    if (x >= 0)
+      s.write(kBottom + 1, x, TRANSFORM(Value(sum), def_.columns[size_t(c)].picture), attr);
   }
 }
 
@@ -243,13 +256,16 @@ bool SectionGrid::appendRecord() {
       last = std::max<int>(last, int(r.num(def_.lineField).toInt()));
     line = newLineNumber(long(t_.recCount()) + 1, last);
   }
-  long persons = def_.kind == SectionKind::Persons ? long(unfiltered([&] { return readCopy(t_); }).records.size()) : 0;
+  long persons = def_.kind == SectionKind::Persons
+                     ? long(unfiltered([&] { return readCopy(t_); }).records.size())
+                     : 0;
   if (!ADD_REC(5)) return false;
   Status st = t_.put("CPF", Value(ret_.cpf));
   for (const auto& [name, value] : def_.stamps)
     if (st) st = t_.put(name, value);
   if (st && line > 0) st = t_.put(def_.lineField, Value(Decimal(line)));
-  if (st && def_.kind == SectionKind::Persons) st = t_.put("NRODEPEN", Value(Decimal(int(persons + 1))));
+  if (st && def_.kind == SectionKind::Persons)
+    st = t_.put("NRODEPEN", Value(Decimal(int(persons + 1))));
   Status u = t_.unlock();
   if (!st || !u) {
     AVISOSN(!st ? st.message : u.message, 8);
@@ -277,7 +293,8 @@ bool SectionGrid::write(const std::string& name, const Value& v) {
 // Cells that refuse an edit before it starts.
 CellCheck SectionGrid::preCheck() {
   const std::string& f = column().field;
-  if (def_.OPC == 20 && f == "I1_20") return {false, Value(), {"O imposto calculado não pode ser modificado!"}};
+  if (def_.OPC == 20 && f == "I1_20")
+    return {false, Value(), {"O imposto calculado não pode ser modificado!"}};
   if (def_.kind == SectionKind::Assets && f == "CODB") {
     std::string group = appendMode_ ? std::string() : trimBlanks(t_.str("GRPO"));
     return checkCodeGroup(group);
@@ -286,8 +303,12 @@ CellCheck SectionGrid::preCheck() {
 }
 
 CellCheck SectionGrid::check(const std::string& f, const Value& v) {
-  auto text = [&] { return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string(); };
-  auto number = [&] { return std::holds_alternative<Decimal>(v) ? std::get<Decimal>(v) : Decimal(); };
+  auto text = [&] {
+    return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string();
+  };
+  auto number = [&] {
+    return std::holds_alternative<Decimal>(v) ? std::get<Decimal>(v) : Decimal();
+  };
   auto doc = [](const DocCheck& d, std::vector<std::string> before = {}) {
     before.insert(before.end(), d.message.begin(), d.message.end());
     return CellCheck{d.ok, Value(d.value), before};
@@ -326,7 +347,9 @@ CellCheck SectionGrid::check(const std::string& f, const Value& v) {
       if (f == "PERCENT") return heirPercent(number());
       if (f == "CODIDEPEN" && def_.variant == 42) return recipientCode(int(number().toInt()));
       if (f == "DATADEPEN" && std::holds_alternative<Date>(v))
-        return {true, v, TES_MES(int(row.num("CODIDEPEN").toInt()), std::get<Date>(v), tax::edition2022().baseYear),
+        return {true, v,
+                TES_MES(int(row.num("CODIDEPEN").toInt()), std::get<Date>(v),
+                        tax::edition2022().baseYear),
                 true};
       break;
     case SectionKind::Payments: {
@@ -338,7 +361,8 @@ CellCheck SectionGrid::check(const std::string& f, const Value& v) {
         return checkPaymentCode(int(number().toInt()), recipients);
       }
       if (f == "I6_6") {
-        DependantNumberCheck c = CONF_DEP(int(number().toInt()), code, personRows(copiesOf(ret_, {3}).records(3)));
+        DependantNumberCheck c =
+            CONF_DEP(int(number().toInt()), code, personRows(copiesOf(ret_, {3}).records(3)));
         return {c.ok, v, c.message};
       }
       if (f == "I6_2") return checkPaymentDocument(code, text());
@@ -354,7 +378,8 @@ CellCheck SectionGrid::check(const std::string& f, const Value& v) {
       if (f == "JA_FEZ") return TES_JAFEZ(text());
       if (f == "I7_7") return TES_PAIS_abroad(text());
       break;
-    default: break;
+    default:
+      break;
   }
   return {true, v, {}};
 }
@@ -373,20 +398,23 @@ void SectionGrid::afterWrite(const std::string& f, const Value& v, int& extraMov
     int code = int(row.num("I6_3").toInt());
     if (f == "I6_3" && paymentSkipsNumber(code)) extraMoves = 1;
     if (f == "I6_6") {
-      DependantNumberCheck c = CONF_DEP(int(row.num("I6_6").toInt()), code, personRows(copiesOf(ret_, {3}).records(3)));
+      DependantNumberCheck c =
+          CONF_DEP(int(row.num("I6_6").toInt()), code, personRows(copiesOf(ret_, {3}).records(3)));
       if (c.fillPayee) {
         (void)write("I6_1", Value(c.name));
         (void)write("I6_2", Value(c.cpf));
       }
     }
     if (f == "I6_4") {
-      tax::PaymentAmountCheck c = tax::FDOAPAG(tax::edition2022(), code, row.num("I6_4"), lastCalc_.NPREVTIT);
+      tax::PaymentAmountCheck c =
+          tax::FDOAPAG(tax::edition2022(), code, row.num("I6_4"), lastCalc_.NPREVTIT);
       if (c.setNonDeductible) (void)write("I6_5", Value(c.nonDeductible));
       if (!c.warning.empty()) AVISOSN(c.warning, 0);
     }
   }
   if (std::holds_alternative<Decimal>(v) &&
-      (income() || numbered() || def_.kind == SectionKind::Payments || def_.kind == SectionKind::Persons))
+      (income() || numbered() || def_.kind == SectionKind::Payments ||
+       def_.kind == SectionKind::Persons))
     recomputeTotals();
 }
 
@@ -447,7 +475,8 @@ void SectionGrid::editCell() {
     CellCheck c = check(col.field, v);
     if (!c.message.empty()) AVISOSN(c.message, c.warning ? 0 : 8);
     if (!c.ok) continue;  // the cursor stays in the cell
-    if (!std::holds_alternative<std::string>(c.value) || fd.type == FieldType::Character) v = c.value;
+    if (!std::holds_alternative<std::string>(c.value) || fd.type == FieldType::Character)
+      v = c.value;
     if (!write(col.field, v)) return;
     int extra = 0;
     afterWrite(col.field, v, extra);
@@ -462,8 +491,9 @@ void SectionGrid::deleteRow() {
   if (def_.kind == SectionKind::Persons) {
     deletePerson();
   } else {
-    std::vector<std::string> q =
-        income() ? incomeDeleteQuestion(t_.record()) : std::vector<std::string>{"Confirma a Exclusão dessa linha?"};
+    std::vector<std::string> q = income()
+                                     ? incomeDeleteQuestion(t_.record())
+                                     : std::vector<std::string>{"Confirma a Exclusão dessa linha?"};
     if (AVISOSN(q, 2) != "S") return;
     select();
     if (!REC_LOCK(5)) return;
@@ -477,12 +507,14 @@ void SectionGrid::deleteRow() {
 
 void SectionGrid::deletePerson() {
   Record person = t_.record();
-  const std::string name = trimBlanks(person.str("NOMEDEPEN")), cpf = trimBlanks(person.str("CPFDEPEN"));
+  const std::string name = trimBlanks(person.str("NOMEDEPEN")),
+                    cpf = trimBlanks(person.str("CPFDEPEN"));
   const int code = int(person.num("CODIDEPEN").toInt());
   const uint32_t recno = t_.recNo();
   ReturnData d = unfiltered([&] { return copiesOf(ret_, {2, 3, 4, 6, 7, 8, 12}); });
   CopyRows persons = unfiltered([&] { return readCopy(t_); });
-  size_t index = size_t(std::find(persons.recnos.begin(), persons.recnos.end(), recno) - persons.recnos.begin());
+  size_t index = size_t(std::find(persons.recnos.begin(), persons.recnos.end(), recno) -
+                        persons.recnos.begin());
   PersonFindings found = declaredFor(d, cpf);
   bool assetsDeleted = false, assetsKept = false;
   auto save = [&] {
@@ -523,7 +555,8 @@ void SectionGrid::insertRow() {
     // Lines in line order, the current row among them.
     uint32_t current = t_.recNo();
     std::vector<std::pair<int, uint32_t>> rows;
-    for (t_.goTop(); !t_.eof(); t_.skip()) rows.push_back({int(t_.num(def_.lineField).toInt()), t_.recNo()});
+    for (t_.goTop(); !t_.eof(); t_.skip())
+      rows.push_back({int(t_.num(def_.lineField).toInt()), t_.recNo()});
     std::stable_sort(rows.begin(), rows.end());
     std::vector<int> lines;
     size_t at = 0;
@@ -552,7 +585,8 @@ void SectionGrid::insertRow() {
     if (AVISOSN("Insere uma linha ANTES desse Item?", 2) != "S") return;
     uint32_t current = t_.recNo();
     CopyRows all = unfiltered([&] { return readCopy(t_); });
-    size_t at = size_t(std::find(all.recnos.begin(), all.recnos.end(), current) - all.recnos.begin());
+    size_t at =
+        size_t(std::find(all.recnos.begin(), all.recnos.end(), current) - all.recnos.begin());
     if (at >= all.records.size()) return;
     insertBefore(all.records, at, income());
     if (!replaceCopy(def_.table, all.records)) return;
@@ -572,9 +606,11 @@ void SectionGrid::numberingKey(bool order) {
   };
   std::vector<Row> rows;
   for (t_.goTop(); !t_.eof(); t_.skip())
-    rows.push_back({t_.recNo(), int(t_.num(def_.lineField).toInt()), int(t_.num(def_.itemField).toInt()),
-                    def_.kind == SectionKind::Assets ? t_.str("GRPO") + t_.str("CODB") : std::string()});
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.line < b.line; });
+    rows.push_back(
+        {t_.recNo(), int(t_.num(def_.lineField).toInt()), int(t_.num(def_.itemField).toInt()),
+         def_.kind == SectionKind::Assets ? t_.str("GRPO") + t_.str("CODB") : std::string()});
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Row& a, const Row& b) { return a.line < b.line; });
   size_t at = 0;
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i].recno == current) at = i;
@@ -582,7 +618,8 @@ void SectionGrid::numberingKey(bool order) {
   if (order) {
     if (def_.kind != SectionKind::Assets || (f != "GRPO" && f != "CODB")) return;
     std::vector<NumberedRow> nr;
-    for (size_t i = 0; i < rows.size(); ++i) nr.push_back({rows[i].key, rows[i].line, rows[i].item, i});
+    for (size_t i = 0; i < rows.size(); ++i)
+      nr.push_back({rows[i].key, rows[i].line, rows[i].item, i});
     orderByGroupAndCode(nr);
     for (const NumberedRow& r : nr) changes.push_back({rows[r.record].recno, {r.line, r.item}});
   } else if (f == def_.itemField) {
@@ -594,20 +631,23 @@ void SectionGrid::numberingKey(bool order) {
       t_.goTo(current);
       return (void)AVISOSN(c.message, 8);
     }
-    for (size_t i = 0; i < rows.size(); ++i) changes.push_back({rows[i].recno, {rows[i].line, items[i]}});
+    for (size_t i = 0; i < rows.size(); ++i)
+      changes.push_back({rows[i].recno, {rows[i].line, items[i]}});
   } else if (f == def_.lineField) {
     if (AVISOSN("Reorganiza os nros das Linhas após esse Item?", 2) != "S") return;
     std::vector<int> lines;
     for (const Row& r : rows) lines.push_back(r.line);
     renumberLinesAfter(lines, at);
-    for (size_t i = 0; i < rows.size(); ++i) changes.push_back({rows[i].recno, {lines[i], rows[i].item}});
+    for (size_t i = 0; i < rows.size(); ++i)
+      changes.push_back({rows[i].recno, {lines[i], rows[i].item}});
   } else {
     t_.goTo(current);
     return (void)AVISOSN("Posicione o cursor sobre a coluna Item ou Linha", 0);
   }
   for (const auto& [recno, values] : changes) {
     t_.goTo(recno);
-    if (int(t_.num(def_.lineField).toInt()) == values.first && int(t_.num(def_.itemField).toInt()) == values.second)
+    if (int(t_.num(def_.lineField).toInt()) == values.first &&
+        int(t_.num(def_.itemField).toInt()) == values.second)
       continue;
     if (!REC_LOCK(5)) break;
     Status st = t_.put(def_.lineField, Value(Decimal(values.first)));
@@ -647,7 +687,8 @@ void SectionGrid::monthlyBreakdown() {
   std::array<Decimal, 12> months{};
   bool share = false;
   if (!adder) {
-    for (int m = 1; m <= 12; ++m) months[size_t(m - 1)] = t_.num(prefix + (m < 10 ? "0" : "") + std::to_string(m));
+    for (int m = 1; m <= 12; ++m)
+      months[size_t(m - 1)] = t_.num(prefix + (m < 10 ? "0" : "") + std::to_string(m));
     share = def_.OPC == 4 && t_.num("I6_3") == Decimal(50);
   }
   MonthlyBreakdown b = entry::monthlyBreakdown(months, limit.lastMonth, share, e);
@@ -721,16 +762,38 @@ SectionExit SectionGrid::run() {
       editCell();
       continue;
     }
-    if (k == key::Del) { deleteRow(); continue; }
-    if (k == key::Ins) { insertRow(); continue; }
-    if (k == key::alt('o')) { numberingKey(true); continue; }
-    if (k == key::alt('r')) { numberingKey(false); continue; }
-    if (k == key::alt('u')) { monthlyBreakdown(); continue; }
-    if (k == key::alt('m')) { copyCell(); continue; }
-    if (k == key::alt('c')) { pasteCell(); continue; }
+    if (k == key::Del) {
+      deleteRow();
+      continue;
+    }
+    if (k == key::Ins) {
+      insertRow();
+      continue;
+    }
+    if (k == key::alt('o')) {
+      numberingKey(true);
+      continue;
+    }
+    if (k == key::alt('r')) {
+      numberingKey(false);
+      continue;
+    }
+    if (k == key::alt('u')) {
+      monthlyBreakdown();
+      continue;
+    }
+    if (k == key::alt('m')) {
+      copyCell();
+      continue;
+    }
+    if (k == key::alt('c')) {
+      pasteCell();
+      continue;
+    }
     if (appendMode_) {
       if (k == key::Down || k == key::PgDn) continue;  // the empty row stays
-      if (k == key::Up || k == key::PgUp || k == (key::Ctrl | key::PgUp) || k == (key::Ctrl | key::PgDn)) {
+      if (k == key::Up || k == key::PgUp || k == (key::Ctrl | key::PgUp) ||
+          k == (key::Ctrl | key::PgDn)) {
         leaveAppend();
         if (k == key::Up) {
           grid_.draw();  // the last row is current again
@@ -742,12 +805,41 @@ SectionExit SectionGrid::run() {
     if (k == key::Left && grid_.column() <= def_.frozen) continue;
     bool wasAppend = appendMode_;
     grid_.handle(e);
-    if (grid_.onAppendRow()) appendMode_ = true;
-    else if (wasAppend && (k == key::Left || k == key::Right || k == key::Home || k == key::End)) appendMode_ = true;
+    if (grid_.onAppendRow())
+      appendMode_ = true;
+    else if (wasAppend && (k == key::Left || k == key::Right || k == key::Home || k == key::End))
+      appendMode_ = true;
   }
   leaveAppend();
   s.restore(kTop, kLeft, kBottom + 1, kRight, saved);
+  if (income() || numbered()) recomputeTotals();  // the totals the screens show next
   return exit;
+}
+
+// The heirs' list of a final return: with dependants and no heir yet, the operator may turn every
+// dependant into an heir (code 100, the CPF as the heir's document). The list opens afterwards
+// even without heirs, so that the first one can be typed. False when the change could not be
+// written.
+bool turnDependantsIntoHeirs(Table& t, const SectionDef& heirs) {
+  CopyRows all = readCopy(t);
+  bool dependants = false, anyHeir = false;
+  for (const Record& r : all.records) {
+    dependants = dependants || r.num("CODIDEPEN") < Decimal(98);
+    anyHeir = anyHeir || heirs.accepts(r);
+  }
+  if (dependants && !anyHeir &&
+      AVISOSN(std::vector<std::string>{"Deseja transformar os dependentes em Herdeiros?",
+                                       "Isso só deve ser feito se nenhum deles tenha os",
+                                       "rendimentos declarados"},
+              2) == "S") {
+    for (Record& r : all.records)
+      if (r.num("CODIDEPEN") < Decimal(98)) {
+        r.set("CODIDEPEN", Decimal(100));
+        r.set("CPFHERDE", CONTAPONTO(trimBlanks(r.str("CPFDEPEN"))).value);
+      }
+    return replaceCopy(3, all.records);
+  }
+  return true;
 }
 
 }  // namespace
@@ -758,8 +850,9 @@ SectionExit EDITA(int section, int variant, OpenReturn& ret) {
   SectionContext ctx = contextOf(ret);
   std::optional<SectionDef> def = sectionDef(section, v, ctx);
   if (!def) {
-    AVISOSN(std::vector<std::string>{"Esta função ainda não está disponível nesta versão do programa."}, 0, {},
-            "Aviso");
+    AVISOSN(
+        std::vector<std::string>{"Esta função ainda não está disponível nesta versão do programa."},
+        0, {}, "Aviso");
     vars().ULTTECLA = key::Esc;
     return SectionExit::Escaped;
   }
@@ -771,9 +864,13 @@ SectionExit EDITA(int section, int variant, OpenReturn& ret) {
   const int area = workArea(def->table);
   Table* t = selectArea(area);
   if (!t) {
-    AVISOSN("A cópia de trabalho da tabela IMP" + std::string(def->table < 10 ? "0" : "") + std::to_string(def->table) +
-                " não está aberta.",
+    AVISOSN("A cópia de trabalho da tabela IMP" + std::string(def->table < 10 ? "0" : "") +
+                std::to_string(def->table) + " não está aberta.",
             8);
+    vars().ULTTECLA = key::Esc;
+    return SectionExit::Escaped;
+  }
+  if (section == 3 && def->variant == 45 && !turnDependantsIntoHeirs(*t, *def)) {
     vars().ULTTECLA = key::Esc;
     return SectionExit::Escaped;
   }

@@ -47,7 +47,8 @@ void MBROWSE(MonthlyBreakdown& b, Decimal fullAmount, const tax::Edition& e) {
     if (k == key::alt('b')) {
       if (month <= 12) {
         if (grid.column() == 2 && dollarsFree)
-          (void)setMonthDollars(b, month, (fullAmount / e.monthlyDollarRates[size_t(month - 1)]).truncate(2), e);
+          (void)setMonthDollars(
+              b, month, (fullAmount / e.monthlyDollarRates[size_t(month - 1)]).truncate(2), e);
         else
           (void)setMonthValue(b, month, fullAmount, e);
         src.rows = matrixRows(b);
@@ -69,8 +70,10 @@ void MBROWSE(MonthlyBreakdown& b, Decimal fullAmount, const tax::Edition& e) {
       gets[0].picture = "@E 9999,999.99";
       if (READ(gets) == ReadExit::Escaped) continue;
       Decimal typed = std::get<Decimal>(v);
-      if (col == 1) (void)setMonthValue(b, month, typed, e);
-      else (void)setMonthDollars(b, month, typed, e);
+      if (col == 1)
+        (void)setMonthValue(b, month, typed, e);
+      else
+        (void)setMonthDollars(b, month, typed, e);
       src.rows = matrixRows(b);
       if (grid.screenRow() < 11) grid.handle(key::Down);
       continue;

@@ -13,12 +13,18 @@ namespace tx::entry {
 namespace {
 
 bool allDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c));
+  });
 }
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
-CellCheck accept(Value v) { return {true, std::move(v), {}}; }
+CellCheck accept(Value v) {
+  return {true, std::move(v), {}};
+}
 
 }  // namespace
 
@@ -67,7 +73,9 @@ CellCheck checkPaymentCode(int code, bool hasAlimonyRecipients) {
   return accept(Decimal(code));
 }
 
-bool paymentSkipsNumber(int code) { return code > 35; }
+bool paymentSkipsNumber(int code) {
+  return code > 35;
+}
 
 CellCheck checkPaymentDocument(int code, std::string_view typed) {
   if (tax::payment_codes::kAbroad.contains(code)) {
@@ -84,8 +92,8 @@ CellCheck checkPaymentDocument(int code, std::string_view typed) {
 std::vector<PersonRow> personRows(const std::vector<Record>& imp03) {
   std::vector<PersonRow> out;
   for (const Record& r : imp03)
-    out.push_back({int(r.num("NRODEPEN").toInt()), int(r.num("CODIDEPEN").toInt()), trimBlanks(r.str("NOMEDEPEN")),
-                   trimBlanks(r.str("CPFDEPEN"))});
+    out.push_back({int(r.num("NRODEPEN").toInt()), int(r.num("CODIDEPEN").toInt()),
+                   trimBlanks(r.str("NOMEDEPEN")), trimBlanks(r.str("CPFDEPEN"))});
   return out;
 }
 
@@ -103,7 +111,8 @@ DependantNumberCheck CONF_DEP(int number, int paymentCode, const std::vector<Per
         return out;
       }
     out.ok = false;
-    out.message = {std::string("Não existe alimentando ") + (brazil ? "no Brasil" : "no exterior") + " com esse número.",
+    out.message = {std::string("Não existe alimentando ") + (brazil ? "no Brasil" : "no exterior") +
+                       " com esse número.",
                    "ou o código " + std::to_string(paymentCode) + " não está correto!"};
     return out;
   }
@@ -120,8 +129,10 @@ CellCheck VE_RELDEP(std::string_view cpf, int list, const std::vector<PersonRow>
     bool inList = list == 1 ? p.code < 98 : (p.code == 98 || p.code == 99);
     if (inList && !typed.empty() && p.cpf == typed) return accept(typed);
   }
-  return {false, typed,
-          {std::string("CPF digitado não consta na relação dos ") + (list == 1 ? "dependentes" : "alimentandos")}};
+  return {false,
+          typed,
+          {std::string("CPF digitado não consta na relação dos ") +
+           (list == 1 ? "dependentes" : "alimentandos")}};
 }
 
 // ---- small column checks ----------------------------------------------------------------------
@@ -129,7 +140,8 @@ CellCheck VE_RELDEP(std::string_view cpf, int list, const std::vector<PersonRow>
 CellCheck TES_JAFEZ(std::string_view typed) {
   std::string v = trimBlanks(typed);
   if (v.empty() || v == "P" || v == "S" || v == "N") return accept(v);
-  return {true, std::string(),
+  return {true,
+          std::string(),
           {"Marque nessa coluna com:", "Letra S dados totalmente preenchidos ",
            "Letra P dados parcialmente preenchidos ", "Letra N nada foi preenchido"}};
 }
@@ -138,8 +150,10 @@ CellCheck TES_PAIS_abroad(std::string_view typed) {
   std::string v = trimBlanks(typed);
   if (v.empty()) return accept(v);
   if (v == "S") return {true, v, {"Informe no Campo ao lado o Código do País"}, true};
-  return {true, std::string(),
-          {"Marque com a letra S(sim) se o bem está no exterior", "ou deixe em branco se está no Brasil."}};
+  return {true,
+          std::string(),
+          {"Marque com a letra S(sim) se o bem está no exterior",
+           "ou deixe em branco se está no Brasil."}};
 }
 
 CellCheck heirPercent(const Decimal& typed) {
@@ -149,7 +163,9 @@ CellCheck heirPercent(const Decimal& typed) {
 
 CellCheck recipientCode(int typed) {
   if (typed > 97 && typed < 100) return accept(Decimal(typed));
-  return {true, Decimal(99), {"Informe com 99 se alimentando no Brasil ", "ou com 98 se alimentando  no Exterior"}};
+  return {true,
+          Decimal(99),
+          {"Informe com 99 se alimentando no Brasil ", "ou com 98 se alimentando  no Exterior"}};
 }
 
 CellCheck recipientWhose(std::string_view typed) {
@@ -174,18 +190,22 @@ CellCheck rraMonth(std::string_view typed) {
 
 CellCheck CONF_DIA(int day, int month) {
   bool ok = day >= 1 && day < 29;
-  if (!ok && month == 2) ok = day == 28 || day == 29;
+  if (!ok && month == 2)
+    ok = day == 28 || day == 29;
   else if (!ok && month >= 1 && month <= 12) {
     ok = day == 29 || day == 30;
-    if (day == 31) ok = month == 1 || month == 3 || month == 5 || month == 7 || month == 8 || month == 10 || month == 12;
+    if (day == 31)
+      ok = month == 1 || month == 3 || month == 5 || month == 7 || month == 8 || month == 10 ||
+           month == 12;
   }
   if (ok) return accept(Decimal(day));
   return {false, Decimal(day), {"Atenção. Dia errado para pagamento"}};
 }
 
 std::vector<std::string> AVI_MOL(std::string_view field, const Decimal& typed, const Record& row) {
-  const std::vector<std::string> tail = {"Isso é necessario porque o 13ro recebido por moléstia grave será somado no",
-                                         " rendimento isento, o que não é feito no rendimento tributado"};
+  const std::vector<std::string> tail = {
+      "Isso é necessario porque o 13ro recebido por moléstia grave será somado no",
+      " rendimento isento, o que não é feito no rendimento tributado"};
   std::vector<std::string> out;
   if (field == "I1_4" && typed > Decimal() && row.num("I1_18") > Decimal())
     out = {"ATENÇÃO! Já existe nessa linha valor na aposentadoria por moléstia grave",
@@ -203,11 +223,14 @@ std::vector<std::string> TES_MES(int code, Date birth, int baseYear) {
   if (!young && !student) return {};
   const int limitYear = baseYear - (young ? 22 : 25);
   if (student && baseYear - birth.year() < 21)
-    return {"ATENÇÃO! O código para essa idade mesmo sendo", "universitário ou escola técnica deve ser  21"};
+    return {"ATENÇÃO! O código para essa idade mesmo sendo",
+            "universitário ou escola técnica deve ser  21"};
   if (birth.year() < limitYear) {
     if (student) return {"ATENÇÃO! Utrapassou a idade de ser dependente."};
-    return {"ATENÇÃO! Ou o código está  errado ou essa pessoa ", "não pode mais ser dependente. Se for estudante  ",
-            "universitário ou escola técnica mude para código", "22 ou 25. Se for incapaz troque código para 23 "};
+    return {"ATENÇÃO! Ou o código está  errado ou essa pessoa ",
+            "não pode mais ser dependente. Se for estudante  ",
+            "universitário ou escola técnica mude para código",
+            "22 ou 25. Se for incapaz troque código para 23 "};
   }
   return {};
 }
@@ -259,7 +282,8 @@ int insertAfterLine(std::vector<int>& lines, size_t current) {
 
 CellCheck renumberItems(std::vector<int>& items, size_t current) {
   int n = items.at(current);
-  if (n == 0) return {false, Decimal(0), {"Só é possível reorganizar a partir de um item diferente de Zero"}};
+  if (n == 0)
+    return {false, Decimal(0), {"Só é possível reorganizar a partir de um item diferente de Zero"}};
   for (size_t i = current + 1; i < items.size(); ++i)
     if (items[i] != 0) items[i] = ++n;
   return accept(Decimal(items[current]));
@@ -281,7 +305,8 @@ void renumberLinesAfter(std::vector<int>& lines, size_t current) {
 }
 
 void orderByGroupAndCode(std::vector<NumberedRow>& rows) {
-  std::stable_sort(rows.begin(), rows.end(), [](const NumberedRow& a, const NumberedRow& b) { return a.key < b.key; });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const NumberedRow& a, const NumberedRow& b) { return a.key < b.key; });
   std::vector<int> lines(rows.size());
   numberLinesAnew(lines);
   int item = 0;
@@ -318,8 +343,10 @@ PersonFindings declaredFor(const ReturnData& data, std::string_view cpf) {
   for (const Record& r : data.records(2)) {
     std::string kind = trimBlanks(r.str("I1_1"));
     if ((kind == "D" || kind == "A") && trimBlanks(r.str("I1_8")) == c) {
-      if (r.num("I1_4") > Decimal()) company = true;
-      else exempt = true;
+      if (r.num("I1_4") > Decimal())
+        company = true;
+      else
+        exempt = true;
     }
   }
   for (const Record& r : data.records(12))
@@ -343,7 +370,8 @@ std::string listWord(int code) {
 }
 
 std::vector<std::string> assetsQuestion(std::string_view name) {
-  return {std::string(name), "Ha bens declarados em seu nome que devem ser retirados.", "Exclui agora esses bens? "};
+  return {std::string(name), "Ha bens declarados em seu nome que devem ser retirados.",
+          "Exclui agora esses bens? "};
 }
 
 std::vector<std::string> othersQuestion(const PersonFindings& f) {
@@ -422,8 +450,8 @@ void removePerson(ReturnData& data, size_t index) {
 
 namespace {
 std::string rowPlace(int table, size_t row, const char* field) {
-  return "IMP" + std::string(table < 10 ? "0" : "") + std::to_string(table) + " linha " + std::to_string(row + 1) +
-         " " + field + ": ";
+  return "IMP" + std::string(table < 10 ? "0" : "") + std::to_string(table) + " linha " +
+         std::to_string(row + 1) + " " + field + ": ";
 }
 std::string oneLine(const std::vector<std::string>& lines) {
   std::string out;
@@ -438,52 +466,55 @@ std::string checkListRows(ReturnData& r) {
   for (int n : {2, 3, 4, 6})
     if (!r.tables.count(n)) absent.push_back(n);
   std::string refusal = [&]() -> std::string {
-  for (size_t i = 0; i < r.tables[4].size(); ++i) {
-    Record& a = r.tables[4][i];
-    std::string group = trimBlanks(a.str("GRPO")), code = trimBlanks(a.str("CODB"));
-    if (!group.empty()) {
-      CellCheck g = checkGroup(group);
-      if (!g.ok) return rowPlace(4, i, "GRPO") + oneLine(g.message);
-      group = std::get<std::string>(g.value);
-      a.set("GRPO", group);
+    for (size_t i = 0; i < r.tables[4].size(); ++i) {
+      Record& a = r.tables[4][i];
+      std::string group = trimBlanks(a.str("GRPO")), code = trimBlanks(a.str("CODB"));
+      if (!group.empty()) {
+        CellCheck g = checkGroup(group);
+        if (!g.ok) return rowPlace(4, i, "GRPO") + oneLine(g.message);
+        group = std::get<std::string>(g.value);
+        a.set("GRPO", group);
+      }
+      if (!code.empty()) {
+        CellCheck c = checkCodeGroup(group);
+        if (!c.ok) return rowPlace(4, i, "CODB") + oneLine(c.message);
+        std::string stored = normaliseCode(code, group);
+        if (stored.empty()) return rowPlace(4, i, "CODB") + "Código inválido (" + code + ")";
+        a.set("CODB", stored);
+      }
     }
-    if (!code.empty()) {
-      CellCheck c = checkCodeGroup(group);
-      if (!c.ok) return rowPlace(4, i, "CODB") + oneLine(c.message);
-      std::string stored = normaliseCode(code, group);
-      if (stored.empty()) return rowPlace(4, i, "CODB") + "Código inválido (" + code + ")";
-      a.set("CODB", stored);
+    const std::vector<PersonRow> persons = personRows(r.records(3));
+    bool recipients = false;
+    for (const PersonRow& p : persons) recipients = recipients || p.code == 98 || p.code == 99;
+    for (size_t i = 0; i < r.tables[6].size(); ++i) {
+      Record& p = r.tables[6][i];
+      const int code = int(p.num("I6_3").toInt());
+      CellCheck c = checkPaymentCode(code, recipients);
+      if (std::get<Decimal>(c.value) != Decimal(code))
+        return rowPlace(6, i, "I6_3") + oneLine(c.message);
+      if (tax::payment_codes::kAbroad.contains(code) && !trimBlanks(p.str("I6_2")).empty())
+        return rowPlace(6, i, "I6_2") + oneLine(checkPaymentDocument(code, p.str("I6_2")).message);
+      DependantNumberCheck n = CONF_DEP(int(p.num("I6_6").toInt()), code, persons);
+      if (!n.ok) return rowPlace(6, i, "I6_6") + oneLine(n.message);
     }
-  }
-  const std::vector<PersonRow> persons = personRows(r.records(3));
-  bool recipients = false;
-  for (const PersonRow& p : persons) recipients = recipients || p.code == 98 || p.code == 99;
-  for (size_t i = 0; i < r.tables[6].size(); ++i) {
-    Record& p = r.tables[6][i];
-    const int code = int(p.num("I6_3").toInt());
-    CellCheck c = checkPaymentCode(code, recipients);
-    if (std::get<Decimal>(c.value) != Decimal(code)) return rowPlace(6, i, "I6_3") + oneLine(c.message);
-    if (tax::payment_codes::kAbroad.contains(code) && !trimBlanks(p.str("I6_2")).empty())
-      return rowPlace(6, i, "I6_2") + oneLine(checkPaymentDocument(code, p.str("I6_2")).message);
-    DependantNumberCheck n = CONF_DEP(int(p.num("I6_6").toInt()), code, persons);
-    if (!n.ok) return rowPlace(6, i, "I6_6") + oneLine(n.message);
-  }
-  for (size_t i = 0; i < r.tables[3].size(); ++i) {
-    const Record& p = r.tables[3][i];
-    if (p.num("CODIDEPEN") > Decimal(99)) {
-      CellCheck c = heirPercent(p.num("PERCENT"));
-      if (!c.ok) return rowPlace(3, i, "PERCENT") + oneLine(c.message);
+    for (size_t i = 0; i < r.tables[3].size(); ++i) {
+      const Record& p = r.tables[3][i];
+      if (p.num("CODIDEPEN") > Decimal(99)) {
+        CellCheck c = heirPercent(p.num("PERCENT"));
+        if (!c.ok) return rowPlace(3, i, "PERCENT") + oneLine(c.message);
+      }
     }
-  }
-  for (size_t i = 0; i < r.tables[2].size(); ++i) {
-    Record& row = r.tables[2][i];
-    if (trimBlanks(row.str("I1_1")) != "A") continue;
-    std::string typed = trimBlanks(row.str("I1_36"));
-    CellCheck m = rraMonth(typed);
-    if (m.message.empty()) row.set("I1_36", m.value);
-    else return rowPlace(2, i, "I1_36") + oneLine(m.message);
-  }
-  return {};
+    for (size_t i = 0; i < r.tables[2].size(); ++i) {
+      Record& row = r.tables[2][i];
+      if (trimBlanks(row.str("I1_1")) != "A") continue;
+      std::string typed = trimBlanks(row.str("I1_36"));
+      CellCheck m = rraMonth(typed);
+      if (m.message.empty())
+        row.set("I1_36", m.value);
+      else
+        return rowPlace(2, i, "I1_36") + oneLine(m.message);
+    }
+    return {};
   }();
   for (int n : absent) r.tables.erase(n);
   return refusal;
@@ -492,8 +523,9 @@ std::string checkListRows(ReturnData& r) {
 // ---- monthly breakdown -----------------------------------------------------------------------
 
 std::string TRAZ_MES(int month) {
-  static const char* const names[12] = {"Janeiro  ", "Fevereiro", "Março    ", "Abril    ", "Maio     ", "Junho    ",
-                                        "Julho    ", "Agosto   ", "Setembro ", "Outubro  ", "Novembro ", "Dezembro "};
+  static const char* const names[12] = {"Janeiro  ", "Fevereiro", "Março    ", "Abril    ",
+                                        "Maio     ", "Junho    ", "Julho    ", "Agosto   ",
+                                        "Setembro ", "Outubro  ", "Novembro ", "Dezembro "};
   return month >= 1 && month <= 12 ? names[month - 1] : std::string(9, ' ');
 }
 
@@ -503,8 +535,10 @@ MonthLimit monthLimit(bool finalReturn, Date partition) {
   m.lastMonth = partition.month();
   if (m.lastMonth >= 1 && m.lastMonth <= 11)
     m.notice = {"Em declaração Final de Espólio o limite de recebimentos",
-                "ou pagamentos é o mês " + std::to_string(m.lastMonth) + " - " + trimRight(TRAZ_MES(m.lastMonth)),
-                "Valores lançados após esse mês não serão aceitos", "na Receita e o resultado dos cálculos pode ficar",
+                "ou pagamentos é o mês " + std::to_string(m.lastMonth) + " - " +
+                    trimRight(TRAZ_MES(m.lastMonth)),
+                "Valores lançados após esse mês não serão aceitos",
+                "na Receita e o resultado dos cálculos pode ficar",
                 "diferente do apresentado no Kova"};
   return m;
 }
@@ -536,8 +570,8 @@ void totals(MonthlyBreakdown& b) {
 
 }  // namespace
 
-MonthlyBreakdown monthlyBreakdown(const std::array<Decimal, 12>& months, int lastMonth, bool employerShare,
-                                  const tax::Edition& e) {
+MonthlyBreakdown monthlyBreakdown(const std::array<Decimal, 12>& months, int lastMonth,
+                                  bool employerShare, const tax::Edition& e) {
   MonthlyBreakdown b;
   b.lastMonth = lastMonth;
   b.employerShare = employerShare;

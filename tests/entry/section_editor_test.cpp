@@ -1,9 +1,10 @@
 // The list editor on a real open return: keys through the headless screen, the work copies read
 // back by dbfread.
+#include "tx/entry/section_editor.h"
+
 #include <algorithm>
 
 #include "editing_fixture.h"
-#include "tx/entry/section_editor.h"
 #include "tx/screen/screen.h"
 #include "tx/screen/windows.h"
 
@@ -74,10 +75,12 @@ TEST_F(SectionEditor, AnEmptyListTakesANewRowAndThePaymentCodeRules) {
 
 TEST_F(SectionEditor, InsertionShiftsLaterLinesAndGroupsAreNormalised) {
   open(sampleReturn(kCpf, "ANA", 3, 0, 0));
-  drv.keys({key::Down, key::Ins, 'S'});                   // after line 20
-  drv.keys({key::Ctrl | key::PgUp, key::Right, key::Right, key::Right, key::Right});  // group column
+  drv.keys({key::Down, key::Ins, 'S'});  // after line 20
+  drv.keys(
+      {key::Ctrl | key::PgUp, key::Right, key::Right, key::Right, key::Right});  // group column
   drv.type("9");
-  drv.keys({key::Enter, key::Esc, key::Esc});  // "Grupo não existe": the cursor stays; Esc leaves the cell
+  drv.keys({key::Enter, key::Esc,
+            key::Esc});  // "Grupo não existe": the cursor stays; Esc leaves the cell
   drv.type("2");
   drv.keys({key::Enter});  // "02", and on to the code
   drv.type("1");
@@ -86,7 +89,8 @@ TEST_F(SectionEditor, InsertionShiftsLaterLinesAndGroupsAreNormalised) {
   EXPECT_EQ(screen::vars().ULTTECLA, key::Tab);
   EXPECT_TRUE(shown("Grupo não existe. Confira!"));
   std::vector<std::string> lines = copyColumn(4, "I7_0");
-  std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+  std::sort(lines.begin(), lines.end(),
+            [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
   EXPECT_EQ(lines, (std::vector<std::string>{"10", "20", "21", "31"}));
   for (const auto& r : copy(4)) {
     if (r["I7_2"] == "BEM 1") {
@@ -132,8 +136,8 @@ TEST_F(SectionEditor, DeletingADependantTakesWhatIsInHerNameAndRenumbers) {
   open(withDependants());
   ret.OPCIR_1 = 41;
   drv.keys({key::Down, key::Del});
-  drv.keys({'S'});  // her assets go now
-  drv.keys({'S'});  // and her income, all the same
+  drv.keys({'S'});                   // her assets go now
+  drv.keys({'S'});                   // and her income, all the same
   drv.keys({key::Enter, key::Esc});  // "Retirado da relação dos Dependentes"
   EXPECT_EQ(EDITA(3, 0, ret), SectionExit::Escaped);
   EXPECT_TRUE(shown("Ha bens declarados em seu nome que devem ser retirados."));

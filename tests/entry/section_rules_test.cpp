@@ -1,18 +1,21 @@
 // The rules of the record lists: cell checks and their messages, numbering, insertion, the
 // deletion cascade of a person and the monthly breakdown.
+#include "tx/entry/section_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
 
 #include "tx/entry/section_columns.h"
-#include "tx/entry/section_rules.h"
 #include "tx/store/layouts.h"
 
 namespace tx::entry {
 namespace {
 
-Decimal D(const char* s) { return *Decimal::parse(s); }
+Decimal D(const char* s) {
+  return *Decimal::parse(s);
+}
 
 Record rec(int table, std::initializer_list<std::pair<const char*, Value>> values) {
   Record r(layoutFor(table));
@@ -24,7 +27,8 @@ TEST(SectionRules, GroupAndCodeAreStoredAsTwoDigitsOrBlank) {
   struct Case {
     const char* typed;
     const char* stored;
-  } cases[] = {{"1", "01"}, {"01", "01"}, {"8", "08"}, {"9", ""}, {"99", "99"}, {"0", ""}, {"12", ""}, {"x", ""}};
+  } cases[] = {{"1", "01"},  {"01", "01"}, {"8", "08"}, {"9", ""},
+               {"99", "99"}, {"0", ""},    {"12", ""},  {"x", ""}};
   for (const Case& c : cases) EXPECT_EQ(normaliseGroup(c.typed), c.stored) << c.typed;
   EXPECT_EQ(normaliseCode("1", "01"), "01");
   EXPECT_EQ(normaliseCode("11", "99"), "11");
@@ -38,8 +42,10 @@ TEST(SectionRules, GroupAndCodeColumnsRefuseWithTheirMessages) {
   EXPECT_EQ(g.message, std::vector<std::string>{"Grupo não existe. Confira!"});
   EXPECT_TRUE(checkGroup("2").ok);
   EXPECT_EQ(std::get<std::string>(checkGroup("2").value), "02");
-  EXPECT_EQ(checkCodeGroup("").message, std::vector<std::string>{"Preencha antes o Grupo na coluna anterior!"});
-  EXPECT_EQ(checkCodeGroup("12").message, std::vector<std::string>{"Corrija antes o Grupo na coluna anterior!"});
+  EXPECT_EQ(checkCodeGroup("").message,
+            std::vector<std::string>{"Preencha antes o Grupo na coluna anterior!"});
+  EXPECT_EQ(checkCodeGroup("12").message,
+            std::vector<std::string>{"Corrija antes o Grupo na coluna anterior!"});
   EXPECT_TRUE(checkCodeGroup("07").ok);
 }
 
@@ -49,14 +55,18 @@ TEST(SectionRules, AlimonyCodesNeedARecipient) {
     bool recipients;
     bool ok;
     int kept;
-  } cases[] = {{30, false, true, 0}, {34, false, true, 0}, {30, true, true, 30},
-               {29, false, true, 29}, {35, false, true, 35}};
+  } cases[] = {{30, false, true, 0},
+               {34, false, true, 0},
+               {30, true, true, 30},
+               {29, false, true, 29},
+               {35, false, true, 35}};
   for (const Case& c : cases) {
     CellCheck r = checkPaymentCode(c.code, c.recipients);
     EXPECT_EQ(r.ok, c.ok) << c.code;
     EXPECT_EQ(std::get<Decimal>(r.value), Decimal(c.kept)) << c.code;
     if (c.kept != c.code)
-      EXPECT_EQ(r.message, std::vector<std::string>{"Para lançar a pensão precisa antes cadastrar o alimentando"});
+      EXPECT_EQ(r.message, std::vector<std::string>{
+                               "Para lançar a pensão precisa antes cadastrar o alimentando"});
   }
 }
 
@@ -65,7 +75,8 @@ TEST(SectionRules, PaymentsAbroadTakeNoDocumentOthersAreChecked) {
     CellCheck r = checkPaymentDocument(code, "11144477735");
     EXPECT_TRUE(r.ok) << code;
     EXPECT_EQ(std::get<std::string>(r.value), "") << code;
-    EXPECT_EQ(r.message, std::vector<std::string>{"Nao colocar CPF ou CNPJ em despesa no exterior"}) << code;
+    EXPECT_EQ(r.message, std::vector<std::string>{"Nao colocar CPF ou CNPJ em despesa no exterior"})
+        << code;
   }
   CellCheck good = checkPaymentDocument(10, "11144477735");
   EXPECT_TRUE(good.ok);
@@ -76,8 +87,8 @@ TEST(SectionRules, PaymentsAbroadTakeNoDocumentOthersAreChecked) {
 }
 
 TEST(SectionRules, PaymentNumberNamesAPersonOfTheRightList) {
-  std::vector<PersonRow> persons = {{1, 21, "ANA", "11144477735"}, {2, 99, "BIA", "52998224725"},
-                                    {3, 98, "CAIO", "39053344705"}};
+  std::vector<PersonRow> persons = {
+      {1, 21, "ANA", "11144477735"}, {2, 99, "BIA", "52998224725"}, {3, 98, "CAIO", "39053344705"}};
   DependantNumberCheck alimony = CONF_DEP(2, 30, persons);
   EXPECT_TRUE(alimony.ok);
   EXPECT_TRUE(alimony.fillPayee);
@@ -85,8 +96,9 @@ TEST(SectionRules, PaymentNumberNamesAPersonOfTheRightList) {
   EXPECT_EQ(alimony.cpf.substr(0, 14), "529.982.247-25");
   DependantNumberCheck wrongPlace = CONF_DEP(2, 31, persons);
   EXPECT_FALSE(wrongPlace.ok);
-  EXPECT_EQ(wrongPlace.message, (std::vector<std::string>{"Não existe alimentando no exterior com esse número.",
-                                                          "ou o código 31 não está correto!"}));
+  EXPECT_EQ(wrongPlace.message,
+            (std::vector<std::string>{"Não existe alimentando no exterior com esse número.",
+                                      "ou o código 31 não está correto!"}));
   EXPECT_TRUE(CONF_DEP(3, 31, persons).ok);
   EXPECT_TRUE(CONF_DEP(1, 10, persons).ok);
   EXPECT_EQ(CONF_DEP(7, 10, persons).message,
@@ -100,7 +112,8 @@ TEST(SectionRules, DependantIncomeCpfMustBeADependant) {
   EXPECT_TRUE(VE_RELDEP("111.444.777-35", 1, persons).ok);
   CellCheck r = VE_RELDEP("52998224725", 1, persons);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, std::vector<std::string>{"CPF digitado não consta na relação dos dependentes"});
+  EXPECT_EQ(r.message,
+            std::vector<std::string>{"CPF digitado não consta na relação dos dependentes"});
   EXPECT_TRUE(VE_RELDEP("52998224725", 2, persons).ok);
   EXPECT_EQ(VE_RELDEP("11144477735", 2, persons).message,
             std::vector<std::string>{"CPF digitado não consta na relação dos alimentandos"});
@@ -139,9 +152,11 @@ TEST(SectionRules, SmallColumnChecks) {
     EXPECT_EQ(c.got.value, c.value) << c.name;
     EXPECT_EQ(c.got.message.size(), c.messageLines) << c.name;
   }
-  EXPECT_EQ(heirPercent(D("101")).message, std::vector<std::string>{"O percentual não pode ser maior que 100%"});
+  EXPECT_EQ(heirPercent(D("101")).message,
+            std::vector<std::string>{"O percentual não pode ser maior que 100%"});
   EXPECT_EQ(rraMonth("0").message, std::vector<std::string>{"O mes deve ser de 01 ate 12"});
-  EXPECT_EQ(rraMonth(" ").message, std::vector<std::string>{"Deve ser informado o mês do recebimento!"});
+  EXPECT_EQ(rraMonth(" ").message,
+            std::vector<std::string>{"Deve ser informado o mês do recebimento!"});
 }
 
 TEST(SectionRules, WarningsOfIllnessAndDependantAge) {
@@ -155,17 +170,23 @@ TEST(SectionRules, WarningsOfIllnessAndDependantAge) {
   struct Case {
     int code, year;
     size_t lines;
-  } cases[] = {{21, 2000, 0}, {21, 1998, 4}, {24, 1990, 4}, {22, 2001, 2}, {22, 1997, 0}, {25, 1995, 1}, {11, 1950, 0}};
+  } cases[] = {{21, 2000, 0}, {21, 1998, 4}, {24, 1990, 4}, {22, 2001, 2},
+               {22, 1997, 0}, {25, 1995, 1}, {11, 1950, 0}};
   for (const Case& c : cases)
-    EXPECT_EQ(TES_MES(c.code, *Date::ymd(c.year, 6, 1), 2021).size(), c.lines) << c.code << " " << c.year;
+    EXPECT_EQ(TES_MES(c.code, *Date::ymd(c.year, 6, 1), 2021).size(), c.lines)
+        << c.code << " " << c.year;
 }
 
 TEST(SectionRules, IncomeRowDeletionCountsItsAmounts) {
-  Record row = rec(2, {{"I1_1", std::string("J")}, {"I1_4", Decimal(1000)}, {"I1_5", Decimal(10)}, {"I1_39", Decimal(1)},
+  Record row = rec(2, {{"I1_1", std::string("J")},
+                       {"I1_4", Decimal(1000)},
+                       {"I1_5", Decimal(10)},
+                       {"I1_39", Decimal(1)},
                        {"I1_9", Decimal(-5)}});
   EXPECT_EQ(incomeEntries(row), 3);
   EXPECT_EQ(incomeDeleteQuestion(row),
-            (std::vector<std::string>{"Essa linha contem  3 lançamentos", "Confirma a Exclusão dessa linha?"}));
+            (std::vector<std::string>{"Essa linha contem  3 lançamentos",
+                                      "Confirma a Exclusão dessa linha?"}));
   EXPECT_EQ(incomeDeleteQuestion(rec(2, {{"I1_2", std::string("X")}})),
             std::vector<std::string>{"Confirma a Exclusão dessa linha?"});
 }
@@ -210,7 +231,8 @@ TEST(SectionRules, RenumberingItemsAndLinesAfterTheCurrentRow) {
   std::vector<int> zero = {0, 3};
   CellCheck r = renumberItems(zero, 0);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, std::vector<std::string>{"Só é possível reorganizar a partir de um item diferente de Zero"});
+  EXPECT_EQ(r.message, std::vector<std::string>{
+                           "Só é possível reorganizar a partir de um item diferente de Zero"});
   EXPECT_EQ(zero, (std::vector<int>{0, 3}));
   std::vector<int> lines = {10, 31, 0, 44};
   renumberLinesAfter(lines, 1);
@@ -218,7 +240,8 @@ TEST(SectionRules, RenumberingItemsAndLinesAfterTheCurrentRow) {
 }
 
 TEST(SectionRules, OrderingByGroupRenumbersLinesAndItems) {
-  std::vector<NumberedRow> rows = {{"0401", 10, 1, 0}, {"0101", 20, 2, 1}, {"0211", 30, 0, 2}, {"0101", 40, 4, 3}};
+  std::vector<NumberedRow> rows = {
+      {"0401", 10, 1, 0}, {"0101", 20, 2, 1}, {"0211", 30, 0, 2}, {"0101", 40, 4, 3}};
   orderByGroupAndCode(rows);
   std::vector<size_t> order;
   std::vector<int> lines, items;
@@ -233,12 +256,20 @@ TEST(SectionRules, OrderingByGroupRenumbersLinesAndItems) {
 }
 
 TEST(SectionRules, InsertBeforeMovesRowsOnAndBlanksTheCurrentPlace) {
-  std::vector<Record> rows = {
-      rec(2, {{"CPF", std::string("1")}, {"I1_1", std::string("J")}, {"I1_11", std::string("S")}, {"I1_2", std::string("A")},
-              {"I1_4", Decimal(1)}}),
-      rec(2, {{"CPF", std::string("1")}, {"I1_1", std::string("J")}, {"I1_11", std::string("S")}, {"I1_2", std::string("B")},
-              {"I1_4", Decimal(2)}}),
-      rec(2, {{"CPF", std::string("1")}, {"I1_1", std::string("D")}, {"I1_11", std::string("N")}, {"I1_2", std::string("C")}})};
+  std::vector<Record> rows = {rec(2, {{"CPF", std::string("1")},
+                                      {"I1_1", std::string("J")},
+                                      {"I1_11", std::string("S")},
+                                      {"I1_2", std::string("A")},
+                                      {"I1_4", Decimal(1)}}),
+                              rec(2, {{"CPF", std::string("1")},
+                                      {"I1_1", std::string("J")},
+                                      {"I1_11", std::string("S")},
+                                      {"I1_2", std::string("B")},
+                                      {"I1_4", Decimal(2)}}),
+                              rec(2, {{"CPF", std::string("1")},
+                                      {"I1_1", std::string("D")},
+                                      {"I1_11", std::string("N")},
+                                      {"I1_2", std::string("C")}})};
   insertBefore(rows, 1, true);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].str("I1_2"), "A");
@@ -250,7 +281,8 @@ TEST(SectionRules, InsertBeforeMovesRowsOnAndBlanksTheCurrentPlace) {
   EXPECT_EQ(rows[2].str("I1_2"), "B");
   EXPECT_EQ(rows[3].str("I1_2"), "C");
 
-  std::vector<Record> notes = {rec(11, {{"OBSERV", std::string("erro")}, {"CODERR", Decimal(7)}, {"PAGINA", Decimal(3)}})};
+  std::vector<Record> notes = {
+      rec(11, {{"OBSERV", std::string("erro")}, {"CODERR", Decimal(7)}, {"PAGINA", Decimal(3)}})};
   insertBefore(notes, 0, false);
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].str("OBSERV"), "");
@@ -263,20 +295,32 @@ TEST(SectionRules, InsertBeforeMovesRowsOnAndBlanksTheCurrentPlace) {
 ReturnData threeDependants() {
   ReturnData d;
   d.cpf = "11144477735";
-  d.tables[3] = {rec(3, {{"NOMEDEPEN", std::string("ANA")}, {"NRODEPEN", Decimal(1)}, {"CODIDEPEN", Decimal(21)},
+  d.tables[3] = {rec(3, {{"NOMEDEPEN", std::string("ANA")},
+                         {"NRODEPEN", Decimal(1)},
+                         {"CODIDEPEN", Decimal(21)},
                          {"CPFDEPEN", std::string("52998224725")}}),
-                 rec(3, {{"NOMEDEPEN", std::string("BIA")}, {"NRODEPEN", Decimal(2)}, {"CODIDEPEN", Decimal(21)},
+                 rec(3, {{"NOMEDEPEN", std::string("BIA")},
+                         {"NRODEPEN", Decimal(2)},
+                         {"CODIDEPEN", Decimal(21)},
                          {"CPFDEPEN", std::string("39053344705")}}),
-                 rec(3, {{"NOMEDEPEN", std::string("CAIO")}, {"NRODEPEN", Decimal(3)}, {"CODIDEPEN", Decimal(22)},
+                 rec(3, {{"NOMEDEPEN", std::string("CAIO")},
+                         {"NRODEPEN", Decimal(3)},
+                         {"CODIDEPEN", Decimal(22)},
                          {"CPFDEPEN", std::string("71428793860")}})};
-  d.tables[6] = {rec(6, {{"I6_1", std::string("ESCOLA B")}, {"I6_3", Decimal(1)}, {"I6_6", Decimal(2)}}),
-                 rec(6, {{"I6_1", std::string("ESCOLA C")}, {"I6_3", Decimal(1)}, {"I6_6", Decimal(3)}}),
-                 rec(6, {{"I6_1", std::string("MEDICO")}, {"I6_3", Decimal(10)}, {"I6_6", Decimal(0)}})};
-  d.tables[4] = {rec(4, {{"I7_2", std::string("CARRO DE BIA")}, {"CPFDEP", std::string("39053344705")}}),
-                 rec(4, {{"I7_2", std::string("CASA")}})};
-  d.tables[2] = {rec(2, {{"I1_1", std::string("D")}, {"I1_8", std::string("39053344705")}, {"I1_4", Decimal(500)}}),
-                 rec(2, {{"I1_1", std::string("D")}, {"I1_8", std::string("39053344705")}, {"I1_9", Decimal(5)}}),
-                 rec(2, {{"I1_1", std::string("J")}, {"I1_4", Decimal(900)}})};
+  d.tables[6] = {
+      rec(6, {{"I6_1", std::string("ESCOLA B")}, {"I6_3", Decimal(1)}, {"I6_6", Decimal(2)}}),
+      rec(6, {{"I6_1", std::string("ESCOLA C")}, {"I6_3", Decimal(1)}, {"I6_6", Decimal(3)}}),
+      rec(6, {{"I6_1", std::string("MEDICO")}, {"I6_3", Decimal(10)}, {"I6_6", Decimal(0)}})};
+  d.tables[4] = {
+      rec(4, {{"I7_2", std::string("CARRO DE BIA")}, {"CPFDEP", std::string("39053344705")}}),
+      rec(4, {{"I7_2", std::string("CASA")}})};
+  d.tables[2] = {
+      rec(2, {{"I1_1", std::string("D")},
+              {"I1_8", std::string("39053344705")},
+              {"I1_4", Decimal(500)}}),
+      rec(2,
+          {{"I1_1", std::string("D")}, {"I1_8", std::string("39053344705")}, {"I1_9", Decimal(5)}}),
+      rec(2, {{"I1_1", std::string("J")}, {"I1_4", Decimal(900)}})};
   d.tables[7] = {rec(7, {{"CPFALIEN", std::string("39053344705")}, {"BEM_NRO", Decimal(4)}})};
   d.tables[8] = {rec(8, {{"BEM_NRO", Decimal(4)}}), rec(8, {{"BEM_NRO", Decimal(5)}})};
   d.tables[12] = {rec(12, {{"CPFdepen", std::string("39053344705")}})};
@@ -287,9 +331,10 @@ TEST(SectionRules, FindingsOfAPersonInOrder) {
   ReturnData d = threeDependants();
   PersonFindings f = declaredFor(d, "39053344705");
   EXPECT_TRUE(f.assets);
-  EXPECT_EQ(f.others, (std::vector<std::string>{"Rend. P.Juridica, ", "Rend. P.Fisica, ", "Rend. Isentos, ",
-                                                "Ganho Capital, "}));
-  EXPECT_EQ(othersQuestion(f)[0], "Esse dependente tem Rend. P.Juridica, Rend. P.Fisica, Rend. Isentos, Ganho Capital, ");
+  EXPECT_EQ(f.others, (std::vector<std::string>{"Rend. P.Juridica, ", "Rend. P.Fisica, ",
+                                                "Rend. Isentos, ", "Ganho Capital, "}));
+  EXPECT_EQ(othersQuestion(f)[0],
+            "Esse dependente tem Rend. P.Juridica, Rend. P.Fisica, Rend. Isentos, Ganho Capital, ");
   PersonFindings none = declaredFor(d, "52998224725");
   EXPECT_FALSE(none.assets);
   EXPECT_TRUE(none.others.empty());
@@ -318,10 +363,13 @@ TEST(SectionRules, DeletingTheSecondOfThreeDependants) {
 }
 
 TEST(SectionRules, DeletionMessagesNameTheList) {
-  EXPECT_EQ(confirmQuestion("ANA", 21), (std::vector<std::string>{"Confirma a retirada do Dependentes", "ANA"}));
+  EXPECT_EQ(confirmQuestion("ANA", 21),
+            (std::vector<std::string>{"Confirma a retirada do Dependentes", "ANA"}));
   EXPECT_EQ(removedNotice("BIA", 99, true),
-            (std::vector<std::string>{"BIA", "Retirado da relação dos Alimentandos", "mas, nao os bens em seu nome."}));
-  EXPECT_EQ(removedNotice("C", 100, false), (std::vector<std::string>{"C", "Retirado da relação dos Herdeiros"}));
+            (std::vector<std::string>{"BIA", "Retirado da relação dos Alimentandos",
+                                      "mas, nao os bens em seu nome."}));
+  EXPECT_EQ(removedNotice("C", 100, false),
+            (std::vector<std::string>{"C", "Retirado da relação dos Herdeiros"}));
   EXPECT_EQ(keptNotice("ANA", true)[1], "Não foi excluido, mas os bens em seu nome sim.");
   EXPECT_EQ(keptNotice("ANA", false)[1], "Não foi excluido da relação dos dependentes");
 }
@@ -356,7 +404,8 @@ TEST(SectionRules, MonthlyBreakdownRoundsDollarsAndSharesDownToCents) {
   MonthlyBreakdown share = monthlyBreakdown(months, 12, true, e);
   ASSERT_TRUE(setMonthValue(share, 3, D("1100"), e));
   EXPECT_EQ(share.rows[2].second, D("345.71")) << "1100 x 0.314286 = 345.7146";
-  EXPECT_FALSE(setMonthDollars(share, 3, Decimal(1), e)) << "the employer share is for display only";
+  EXPECT_FALSE(setMonthDollars(share, 3, Decimal(1), e))
+      << "the employer share is for display only";
 }
 
 TEST(SectionColumns, SectionsKeepTheirColumnsAndHeadings) {
@@ -411,7 +460,8 @@ TEST(SectionColumns, FiltersPickTheSectionsRows) {
   EXPECT_TRUE(sectionDef(3, 45)->accepts(heir));
   Record note = rec(11, {{"NOTAS", std::string("x")}});
   EXPECT_TRUE(sectionDef(11, 2)->accepts(note));
-  EXPECT_FALSE(sectionDef(11, 1)->accepts(note)) << "the notices list shows only rows with a notice";
+  EXPECT_FALSE(sectionDef(11, 1)->accepts(note))
+      << "the notices list shows only rows with a notice";
 }
 
 }  // namespace

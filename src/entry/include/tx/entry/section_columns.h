@@ -38,10 +38,10 @@ struct SectionDef {
   // Row keys stamped on every new record besides the return's CPF.
   std::vector<std::pair<std::string, Value>> stamps;
   std::vector<SectionColumn> columns;
-  int ULT_POS = 0;  // last column Enter walks to before the next row
-  int N_CAM = 0;    // columns shown
-  int frozen = 0;   // columns always shown at the left, never the cursor's
-  int hint = 0;     // MRODAPE number of the footer hint line
+  int ULT_POS = 0;                   // last column Enter walks to before the next row
+  int N_CAM = 0;                     // columns shown
+  int frozen = 0;                    // columns always shown at the left, never the cursor's
+  int hint = 0;                      // MRODAPE number of the footer hint line
   std::vector<std::string> footers;  // a label under each column (MATINDI), or none
   std::string sumField;              // field summed on the footing line ("" none)
   std::string sumLabel;              // label before the sum ("Total.....")

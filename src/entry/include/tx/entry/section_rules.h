@@ -76,14 +76,14 @@ DependantNumberCheck CONF_DEP(int number, int paymentCode, const std::vector<Per
 CellCheck VE_RELDEP(std::string_view cpf, int list, const std::vector<PersonRow>& persons);
 
 // ---- small column checks ----------------------------------------------------------------------
-CellCheck TES_JAFEZ(std::string_view typed);            // " ", "P", "S", "N"
-CellCheck TES_PAIS_abroad(std::string_view typed);      // column "Ext." (mode 1)
-CellCheck heirPercent(const Decimal& typed);            // heirs: at most 100 %
-CellCheck recipientCode(int typed);                     // 98 abroad, 99 Brazil
-CellCheck recipientWhose(std::string_view typed);       // "T" titular, "D" dependant
-CellCheck livesWithTitular(std::string_view typed);     // "S" / "N"
-CellCheck rraMonth(std::string_view typed);             // "01" ... "12"
-CellCheck CONF_DIA(int day, int month);                 // day of a monthly receipt
+CellCheck TES_JAFEZ(std::string_view typed);         // " ", "P", "S", "N"
+CellCheck TES_PAIS_abroad(std::string_view typed);   // column "Ext." (mode 1)
+CellCheck heirPercent(const Decimal& typed);         // heirs: at most 100 %
+CellCheck recipientCode(int typed);                  // 98 abroad, 99 Brazil
+CellCheck recipientWhose(std::string_view typed);    // "T" titular, "D" dependant
+CellCheck livesWithTitular(std::string_view typed);  // "S" / "N"
+CellCheck rraMonth(std::string_view typed);          // "01" ... "12"
+CellCheck CONF_DIA(int day, int month);              // day of a monthly receipt
 
 // AVI_MOL: taxed income and retirement for serious illness on one row (warnings). `field` is the
 // column typed (I1_4 or I1_18), `row` the row before the edit.
@@ -105,8 +105,9 @@ constexpr int kMaxLine = 9999;
 int newLineNumber(long recordNumber, int lastLine);
 // Ins on an asset or debt: the new row's line is the current line + 1 and the rows after the
 // current one (in line order, `lines` ascending) are renumbered current + 11, + 21 ... When a
-// number would pass 9999 the whole list is renumbered instead (see numberLinesAnew). Returns the new
-// row's line; `lines` gets the later rows' new lines, and the new line is inserted after `current`.
+// number would pass 9999 the whole list is renumbered instead (see numberLinesAnew). Returns the
+// new row's line; `lines` gets the later rows' new lines, and the new line is inserted after
+// `current`.
 int insertAfterLine(std::vector<int>& lines, size_t current);
 // Every line anew in the given order: tens while the last one fits in 9999, else 1, 2, 3 ...
 // (lines stay unique whatever the list's size).
@@ -136,9 +137,9 @@ void insertBefore(std::vector<Record>& rows, size_t current, bool income);
 // ---- deleting a dependant, alimony recipient or heir ---------------------------------------
 // What is declared in the person's name elsewhere in the return.
 struct PersonFindings {
-  bool assets = false;               // IMP04 rows of CPFDEP
-  std::vector<std::string> others;   // "Rend. P.Juridica, ", "Rend. P.Fisica, ", "Rend. Isentos, ",
-                                     // "Ganho Capital, ", "Renda Variável "
+  bool assets = false;              // IMP04 rows of CPFDEP
+  std::vector<std::string> others;  // "Rend. P.Juridica, ", "Rend. P.Fisica, ", "Rend. Isentos, ",
+                                    // "Ganho Capital, ", "Renda Variável "
 };
 PersonFindings declaredFor(const ReturnData& data, std::string_view cpf);
 // The list word of the person's list: "Dependentes", "Alimentandos" or "Herdeiros".
@@ -194,8 +195,8 @@ struct MonthlyBreakdown {
   bool employerShare = false;
 };
 // The breakdown of a row's monthly fields (months after the limit read as 0).
-MonthlyBreakdown monthlyBreakdown(const std::array<Decimal, 12>& months, int lastMonth, bool employerShare,
-                                  const tax::Edition& e);
+MonthlyBreakdown monthlyBreakdown(const std::array<Decimal, 12>& months, int lastMonth,
+                                  bool employerShare, const tax::Edition& e);
 // A month's value typed (month 1 ... 12): the second column follows, totals rebuilt. Months
 // after the limit, and the totals row, take nothing (false).
 bool setMonthValue(MonthlyBreakdown& b, int month, Decimal value, const tax::Edition& e);
