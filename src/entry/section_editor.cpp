@@ -159,7 +159,9 @@ class SectionGrid {
   void exitKey(int last, int extraMoves);
   void deleteRow();
   void deletePerson();
+  bool insertAfterCurrent();
   void insertRow();
+  void insertLines();
   void numberingKey(bool order);
   void monthlyBreakdown();
   void copyCell();
@@ -547,38 +549,51 @@ void SectionGrid::deletePerson() {
   recomputeTotals();
 }
 
+// A new asset or debt after the current row: line + 1, the later lines moved on (+ 11, + 21 ...).
+// The new record becomes the current one.
+bool SectionGrid::insertAfterCurrent() {
+  select();
+  uint32_t current = t_.recNo();
+  std::vector<std::pair<int, uint32_t>> rows;  // lines in line order, the current row among them
+  for (t_.goTop(); !t_.eof(); t_.skip())
+    rows.push_back({int(t_.num(def_.lineField).toInt()), t_.recNo()});
+  std::stable_sort(rows.begin(), rows.end());
+  std::vector<int> lines;
+  size_t at = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    lines.push_back(rows[i].first);
+    if (rows[i].second == current) at = i;
+  }
+  int newLine = insertAfterLine(lines, at);
+  for (size_t i = 0, j = 0; i < rows.size(); ++i, ++j) {
+    if (j == at + 1) ++j;  // the new row's place
+    if (lines[j] == rows[i].first) continue;
+    t_.goTo(rows[i].second);
+    if (!REC_LOCK(5)) return false;
+    Status st = t_.put(def_.lineField, Value(Decimal(lines[j])));
+    Status u = t_.unlock();
+    if (!st || !u) {
+      AVISOSN(!st ? st.message : u.message, 8);
+      return false;
+    }
+  }
+  if (!ADD_REC(5)) return false;
+  Status st = t_.put("CPF", Value(ret_.cpf));
+  if (st) st = t_.put(def_.lineField, Value(Decimal(newLine)));
+  Status u = t_.unlock();
+  if (!st || !u) {
+    AVISOSN(!st ? st.message : u.message, 8);
+    return false;
+  }
+  return true;
+}
+
 void SectionGrid::insertRow() {
   if (appendMode_ || t_.eof()) return;
   select();
   if (numbered()) {
-    if (AVISOSN("Insere uma linha após esse Item?", 2, {}, "Insere linha") != "S") return;
-    // Lines in line order, the current row among them.
-    uint32_t current = t_.recNo();
-    std::vector<std::pair<int, uint32_t>> rows;
-    for (t_.goTop(); !t_.eof(); t_.skip())
-      rows.push_back({int(t_.num(def_.lineField).toInt()), t_.recNo()});
-    std::stable_sort(rows.begin(), rows.end());
-    std::vector<int> lines;
-    size_t at = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      lines.push_back(rows[i].first);
-      if (rows[i].second == current) at = i;
-    }
-    int newLine = insertAfterLine(lines, at);
-    for (size_t i = 0, j = 0; i < rows.size(); ++i, ++j) {
-      if (j == at + 1) ++j;  // the new row's place
-      if (lines[j] == rows[i].first) continue;
-      t_.goTo(rows[i].second);
-      if (!REC_LOCK(5)) return;
-      Status st = t_.put(def_.lineField, Value(Decimal(lines[j])));
-      Status u = t_.unlock();
-      if (!st || !u) return (void)AVISOSN(!st ? st.message : u.message, 8);
-    }
-    if (!ADD_REC(5)) return;
-    Status st = t_.put("CPF", Value(ret_.cpf));
-    if (st) st = t_.put(def_.lineField, Value(Decimal(newLine)));
-    Status u = t_.unlock();
-    if (!st || !u) AVISOSN(!st ? st.message : u.message, 8);
+    if (AVISOSN("Insere uma linha após esse Item?", 2, {}, "Insere linha") == "S")
+      (void)insertAfterCurrent();
     return;
   }
   if (income() || def_.kind == SectionKind::Notes) {
@@ -591,6 +606,33 @@ void SectionGrid::insertRow() {
     insertBefore(all.records, at, income());
     if (!replaceCopy(def_.table, all.records)) return;
     t_.goTo(uint32_t(at + 1));
+  }
+}
+
+void SectionGrid::insertLines() {
+  if (!numbered() && def_.kind != SectionKind::Notes) return;
+  Value v = Decimal(0);
+  bool escaped = false;
+  MensArgs a;
+  a.var = &v;
+  a.picture = "@ 9";
+  a.width = 1;
+  a.column = "C";
+  a.escaped = &escaped;
+  MENS(4, "Insere    linhas após esse Item.", a);
+  const long n = std::get<Decimal>(v).toInt();
+  if (escaped || n <= 0) return;
+  select();
+  for (long i = 0; i < n; ++i) {
+    if (numbered() && !appendMode_ && !t_.eof()) {
+      if (!insertAfterCurrent()) return;
+      continue;
+    }
+    if (!ADD_REC(5)) return;
+    Status st = t_.put("CPF", Value(ret_.cpf));
+    Status u = t_.unlock();
+    if (!st || !u) return (void)AVISOSN(!st ? st.message : u.message, 8);
+    leaveAppend();
   }
 }
 
@@ -768,6 +810,10 @@ SectionExit SectionGrid::run() {
     }
     if (k == key::Ins) {
       insertRow();
+      continue;
+    }
+    if (k == key::alt('l')) {
+      insertLines();
       continue;
     }
     if (k == key::alt('o')) {

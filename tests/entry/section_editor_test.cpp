@@ -3,6 +3,7 @@
 #include "tx/entry/section_editor.h"
 
 #include <algorithm>
+#include <map>
 
 #include "editing_fixture.h"
 #include "tx/screen/screen.h"
@@ -58,7 +59,7 @@ TEST_F(SectionEditor, AnEmptyListTakesANewRowAndThePaymentCodeRules) {
   drv.keys({key::Enter, key::Esc});  // the alimony code without a recipient: the notice
   drv.keys({key::Left});
   drv.type("15");
-  drv.keys({key::Enter, key::Enter});  // code 15 (abroad), then "Nr" left as it is
+  drv.keys({key::Enter, key::Right});  // code 15 (abroad), then past "Nr"
   drv.type("11144477735");
   drv.keys({key::Enter, key::Esc});  // a document on a payment abroad: the notice
   drv.keys({key::Esc});
@@ -75,30 +76,27 @@ TEST_F(SectionEditor, AnEmptyListTakesANewRowAndThePaymentCodeRules) {
 
 TEST_F(SectionEditor, InsertionShiftsLaterLinesAndGroupsAreNormalised) {
   open(sampleReturn(kCpf, "ANA", 3, 0, 0));
-  drv.keys({key::Down, key::Ins, 'S'});  // after line 20
-  drv.keys(
-      {key::Ctrl | key::PgUp, key::Right, key::Right, key::Right, key::Right});  // group column
+  drv.keys({key::Down, key::Ins, 'S'});  // after line 20; the new row is the current one
+  drv.keys({key::Right, key::Right, key::Right, key::Right});  // its group column
   drv.type("9");
   drv.keys({key::Enter, key::Esc,
             key::Esc});  // "Grupo não existe": the cursor stays; Esc leaves the cell
-  drv.type("2");
-  drv.keys({key::Enter});  // "02", and on to the code
+  drv.type("1");
+  drv.keys({key::Enter});  // "01", and on to the code
   drv.type("1");
   drv.keys({key::Enter, key::Tab});
   EXPECT_EQ(EDITA(5, 0, ret), SectionExit::Key);
   EXPECT_EQ(screen::vars().ULTTECLA, key::Tab);
   EXPECT_TRUE(shown("Grupo não existe. Confira!"));
-  std::vector<std::string> lines = copyColumn(4, "I7_0");
-  std::sort(lines.begin(), lines.end(),
-            [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
-  EXPECT_EQ(lines, (std::vector<std::string>{"10", "20", "21", "31"}));
-  for (const auto& r : copy(4)) {
-    if (r["I7_2"] == "BEM 1") {
-      EXPECT_EQ(r["GRPO"], "02");
-      EXPECT_EQ(r["CODB"], "01");
-    }
-    if (r["I7_0"] == "21") EXPECT_EQ(r["CPF"], kCpf);
-  }
+  std::map<std::string, nlohmann::json> byLine;
+  for (const auto& r : copy(4)) byLine[r.value("I7_0", "")] = r;
+  ASSERT_EQ(byLine.size(), 4u);
+  EXPECT_EQ(byLine["10"]["I7_2"], "BEM 1");
+  EXPECT_EQ(byLine["20"]["I7_2"], "BEM 2");
+  EXPECT_EQ(byLine["31"]["I7_2"], "BEM 3") << "the line after the new one moves on";
+  EXPECT_EQ(byLine["21"]["CPF"], kCpf);
+  EXPECT_EQ(byLine["21"]["GRPO"], "01");
+  EXPECT_EQ(byLine["21"]["CODB"], "01");
 }
 
 ReturnData withDependants() {
