@@ -179,3 +179,45 @@ TEST_F(SectionEditor, MonthlyBreakdownWritesTheMonthsAndTheTotal) {
 
 }  // namespace
 }  // namespace tx::entry::testing
+
+namespace tx::entry::testing {
+namespace {
+
+TEST_F(SectionEditor, IncomeRowsTakeTheirKindAndInsertBeforeTheCurrentRow) {
+  open(sampleReturn(kCpf, "ANA", 0, 1, 0));
+  drv.keys({key::Down});  // the empty row after the last one
+  drv.type("NOVA");
+  drv.keys({key::Enter});
+  drv.type("500");
+  drv.keys({key::Enter});
+  drv.keys({key::Ctrl | key::PgUp, key::Ins, 'S', key::Esc});
+  EXPECT_EQ(EDITA(1, 0, ret), SectionExit::Escaped);
+  EXPECT_EQ(copyColumn(2, "I1_2"), (std::vector<std::string>{"", "EMPRESA 1", "NOVA"}));
+  EXPECT_EQ(copyColumn(2, "I1_1"), (std::vector<std::string>{"J", "J", "J"}));
+  EXPECT_EQ(copyColumn(2, "I1_11"), (std::vector<std::string>{"S", "S", "S"}));
+  EXPECT_EQ(copyColumn(2, "CPF"), (std::vector<std::string>{kCpf, kCpf, kCpf}));
+  EXPECT_EQ(copyColumn(2, "I1_4"), (std::vector<std::string>{"0.00", "30001.00", "500.00"}));
+  EXPECT_EQ(copyColumn(2, "I1_3"), (std::vector<std::string>{"", "11.222.333/0001-81", ""}));
+  EXPECT_EQ(ret.IMP01.num("I13_01"), Decimal(30501));
+}
+
+TEST_F(SectionEditor, OrderingAssetsByGroupNumbersLinesAndItems) {
+  ReturnData d = sampleReturn(kCpf, "ANA", 3, 0, 0);
+  d.tables[4][0].set("GRPO", std::string("04"));
+  d.tables[4][1].set("CODB", std::string("12"));
+  d.tables[4][2].set("I7_1", Decimal(0));
+  open(d);
+  drv.keys({key::Right, key::Right, key::Right, key::Right, key::alt('o'), key::Esc});
+  EXPECT_EQ(EDITA(5, 0, ret), SectionExit::Escaped);
+  std::map<std::string, nlohmann::json> byName;
+  for (const auto& r : copy(4)) byName[r.value("I7_2", "")] = r;
+  EXPECT_EQ(byName["BEM 3"]["I7_0"], "10");
+  EXPECT_EQ(byName["BEM 3"]["I7_1"], "0") << "an item 0 keeps 0";
+  EXPECT_EQ(byName["BEM 2"]["I7_0"], "20");
+  EXPECT_EQ(byName["BEM 2"]["I7_1"], "1");
+  EXPECT_EQ(byName["BEM 1"]["I7_0"], "30");
+  EXPECT_EQ(byName["BEM 1"]["I7_1"], "2");
+}
+
+}  // namespace
+}  // namespace tx::entry::testing
