@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "sending.h"
 #include "tx/entry/return_tables.h"
 #include "tx/exchange/export_return.h"
 #include "tx/shell/batch.h"
@@ -12,47 +13,38 @@
 namespace tx::shell {
 namespace {
 
-std::string withSlash(std::string p) {
-  if (!p.empty() && p.back() != '/') p += '/';
-  return p;
-}
-
 // The terminal's sending settings from CONFIG: the official program's folder and the status of
 // sent returns.
-void readConfig(exchange::ExportSettings& s) {
-  if (!ABERTURA(42)) return;
+SendingSource configSource() {
+  SendingSource source;
+  if (!ABERTURA(42)) return source;
   Table* config = selectArea(42);
   if (config->seek(Value(storeContext().NUSU))) {
-    s.official.folder = LOCIRPF(config->str("ROTARECEI"), config->str("ROTAJAVA"));
-    s.ENV_STAT = int(config->num("ENV_STAT").toInt());
-    s.OPC_TRAN = int(config->num("OPC_TRAN").toInt());
+    source.folder = LOCIRPF(config->str("ROTARECEI"), config->str("ROTAJAVA"));
+    source.ENV_STAT = int(config->num("ENV_STAT").toInt());
+    source.OPC_TRAN = int(config->num("OPC_TRAN").toInt());
   }
   workAreas().close(42);
+  return source;
 }
 
 }  // namespace
 
 int batchExport(const ExportRequest& r, std::ostream& out, std::ostream& err) {
-  exchange::ExportSettings s;
-  readConfig(s);
-  if (r.out) s.official.folder = withSlash(*r.out);
+  SendingSource source = configSource();
+  if (r.out) source.folder = *r.out;
   if (r.sentStatus) {
-    s.ENV_STAT = 1;
-    s.OPC_TRAN = *r.sentStatus;
+    source.ENV_STAT = 1;
+    source.OPC_TRAN = *r.sentStatus;
   }
-  s.official.terminal = storeContext().NUSU;
-  std::string tool =
-      r.hashTool ? *r.hashTool : (getenv("TX2022_HASH_TOOL") ? getenv("TX2022_HASH_TOOL") : "");
-  s.official.hashCommand =
-      tool.empty() ? exchange::defaultHashCommand() : exchange::parseHashCommand(tool);
-  if (s.official.hashCommand.empty()) {
-    err << "Programa de controle inválido: " << tool << "\n";
+  if (r.hashTool) source.hashTool = *r.hashTool;
+  std::string error;
+  auto settings = exportSettings(source, error);
+  if (!settings) {
+    err << error << "\n";
     return 1;
   }
-  if (s.official.folder.empty()) {
-    err << "Preencha em Env Receita o Local onde está o programa da receita\n";
-    return 1;
-  }
+  exchange::ExportSettings& s = *settings;
   if (r.index) {
     exchange::IndexRecovery rec = exchange::RECUP_INDICE(s.official);
     for (const auto& l : rec.ok ? rec.summary : rec.error) (rec.ok ? out : err) << l << "\n";

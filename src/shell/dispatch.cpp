@@ -4,6 +4,7 @@
 
 #include "config_record.h"
 #include "register.h"
+#include "sending.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/program.h"
 #include "tx/store/catalogue.h"
@@ -129,7 +130,13 @@ void MENUSELECT(int command, int a, int b) {
   switch (command) {
     case 18: ROTSAIDA(18); break;
     case 91: ROTSAIDA(91); break;
-    case 9: case 10: case 11: case 12: case 13: case 61: case 62: case 63: DECLARA(command); break;
+    case 9: case 10: case 11: case 12: case 13: DECLARA(command); break;
+    case 61:
+      if (officialProgramCheck()) DECLARA(command);
+      break;
+    case 62: case 63:
+      if (officialProgramCheck()) sendSeveral(command);
+      break;
     case 27: statusCommand(a); break;
     case 19: upgradeAllFolders(); break;
     case 29: reindexAll(); break;

@@ -1,23 +1,35 @@
 // The print commands of the main menu: printer choice (45), print the selection (51), reprint (52).
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "config_record.h"
+#include "register.h"
 #include "tx/entry/return_tables.h"
 #include "tx/reports/page_render.h"
 #include "tx/reports/print_files.h"
 #include "tx/reports/print_job.h"
 #include "tx/reports/printers.h"
 #include "tx/screen/browse.h"
+#include "tx/screen/colors.h"
+#include "tx/screen/get.h"
 #include "tx/screen/pager.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/batch.h"
 #include "tx/shell/edition.h"
 #include "tx/shell/program.h"
 #include "tx/store/catalogue.h"
+#include "tx/store/codepage.h"
 #include "tx/store/text.h"
 
 namespace tx::shell {
 namespace {
+
+// A failed write of the printer record, told to the operator.
+void reportWrite(const Status& written, const Status& unlocked) {
+  if (!written) screen::AVISOSN(written.message, 8);
+  else if (!unlocked) screen::AVISOSN(unlocked.message, 8);
+}
 
 constexpr int LISTAIMP = 57;
 
@@ -29,10 +41,10 @@ void CRIA_SEQ() {
   if (ABERTURA(LISTAIMP)) {
     Table* t = selectArea(LISTAIMP);
     if (!t->seek(std::string(s.NUSU)) && ADD_REC(5)) {
-      t->put("NRO_TERM", s.NUSU);
-      t->put("NOMEIMP", std::string(reports::NAO_DOS));
-      t->put("IPADRAO", reports::defaultPrinter());
-      (void)t->unlock();
+      Status st = t->put("NRO_TERM", s.NUSU);
+      if (st) st = t->put("NOMEIMP", std::string(reports::NAO_DOS));
+      if (st) st = t->put("IPADRAO", reports::defaultPrinter());
+      reportWrite(st, t->unlock());
     }
     s.NOMEIMP = trimBlanks(t->str("NOMEIMP"));
     workAreas().close(LISTAIMP);
@@ -51,10 +63,10 @@ void storePrinter(const std::string& name) {
   if (ABERTURA(LISTAIMP)) {
     Table* t = selectArea(LISTAIMP);
     if (t->seek(std::string(s.NUSU)) && REC_LOCK(5)) {
-      t->put("NOMEIMP", name);
-      t->put("SEQ0", std::string(1, reports::STRING1));
-      t->put("SEQ1", std::string(1, reports::STRING0));
-      (void)t->unlock();
+      Status st = t->put("NOMEIMP", name);
+      if (st) st = t->put("SEQ0", std::string(1, reports::STRING1));
+      if (st) st = t->put("SEQ1", std::string(1, reports::STRING0));
+      reportWrite(st, t->unlock());
     }
     workAreas().close(LISTAIMP);
   }
@@ -108,45 +120,42 @@ std::vector<std::string> registerSelection(bool markedOnly) {
   return out;
 }
 
-// BUSGRUPO(1): a new group of the contributors marked in the register (IMPRE = "S"), written
-// as the program folder's name + ".grp"; false on Esc.
+// "Informe nome do Grupo: ": the group file's name (the program folder's name + ".grp"); nullopt
+// on Esc or an empty name.
+std::optional<std::string> askGroupFile() {
+  Value v = std::string();
+  screen::MensArgs a;
+  a.var = &v;
+  a.width = 20;
+  a.column = "C";
+  screen::MENS(4, "Informe nome do Grupo: ", a);
+  if (screen::vars().ULTTECLA == screen::key::Esc) return std::nullopt;
+  auto name = reports::groupFileName(std::get<std::string>(v));
+  if (!name) return std::nullopt;
+  return programState().ARQDEF + *name;
+}
+
+// BUSGRUPO(1): a new group of the contributors marked in the register (IMPRE = "S"); false on Esc.
 bool createGroup(std::vector<std::string>& cpfs) {
-  ProgramState& s = programState();
   for (;;) {
-    Value v = std::string();
-    screen::MensArgs a;
-    a.var = &v;
-    a.width = 20;
-    a.column = "C";
-    screen::MENS(4, "Informe nome do Grupo: ", a);
-    if (screen::vars().ULTTECLA == screen::key::Esc) return false;
-    auto name = reports::groupFileName(std::get<std::string>(v));
-    if (!name) return false;
-    const std::string path = s.ARQDEF + *name;
-    if (reports::readWholeFile(path) && screen::AVISOSN("Grupo já existente! Recriar?", 2) != "S") continue;
+    auto path = askGroupFile();
+    if (!path) return false;
+    if (reports::readWholeFile(*path) && screen::AVISOSN("Grupo já existente! Recriar?", 2) != "S") continue;
     cpfs = registerSelection(true);
-    if (std::string e = reports::writePrivateFile(path, reports::groupFileText(cpfs)); !e.empty()) {
-      screen::AVISOSN(path + ": " + e, 8);
+    if (std::string e = reports::writePrivateFile(*path, reports::groupFileText(cpfs)); !e.empty()) {
+      screen::AVISOSN(*path + ": " + e, 8);
       return false;
     }
     return true;
   }
 }
 
-// BUSGRUPO(2): the group's CPFs (the program folder's name + ".grp"); false on Esc.
+// BUSGRUPO(2): the group's CPFs; false on Esc.
 bool loadGroup(std::vector<std::string>& cpfs) {
-  ProgramState& s = programState();
   for (;;) {
-    Value v = std::string();
-    screen::MensArgs a;
-    a.var = &v;
-    a.width = 20;
-    a.column = "C";
-    screen::MENS(4, "Informe nome do Grupo: ", a);
-    if (screen::vars().ULTTECLA == screen::key::Esc) return false;
-    auto name = reports::groupFileName(std::get<std::string>(v));
-    if (!name) return false;
-    auto text = reports::readWholeFile(s.ARQDEF + *name);
+    auto path = askGroupFile();
+    if (!path) return false;
+    auto text = reports::readWholeFile(*path);
     if (!text) {
       screen::AVISOSN("Grupo não encontrado!", 8);
       continue;
@@ -154,6 +163,52 @@ bool loadGroup(std::vector<std::string>& cpfs) {
     cpfs = reports::readGroupText(*text);
     return true;
   }
+}
+
+// "Escolha o número abaixo": the number of the option chosen, 0 on Esc.
+int chooseNumber(const std::vector<std::string>& options) {
+  int b = screen::MSGALERT(std::vector<std::string>{"Escolha o número abaixo"}, options, "", "");
+  return b >= 1 && b <= int(options.size()) ? b : 0;
+}
+
+// A box with a range of two two-digit numbers: `first` and `second` label the fields; false on
+// Esc (the values stay as they were).
+bool rangeBox(const std::string& title, const std::string& first, const std::string& second, int& from, int& to) {
+  const int width = int(utf8Length(first + "   " + second + "   ")) + 4;
+  const int left = (80 - width) / 2;
+  screen::LDialog* d = screen::LDLGSHOW(10, left, 12, left + width, title);
+  if (!d) return false;
+  auto& sf = screen::display().surface();
+  const auto attr = screen::attrOf(d->colour);
+  const int firstCol = left + 2 + int(utf8Length(first));
+  const int secondCol = firstCol + 3 + int(utf8Length(second));
+  sf.write(11, left + 2, first, attr);
+  sf.write(11, firstCol + 3, second, attr);
+  Value a = Decimal(from), b = Decimal(to);
+  std::vector<screen::Get> gets(2);
+  gets[0].row = gets[1].row = 11;
+  gets[0].col = firstCol;
+  gets[1].col = secondCol;
+  gets[0].var = &a;
+  gets[1].var = &b;
+  gets[0].picture = gets[1].picture = "99";
+  bool saved = screen::READ(gets) != screen::ReadExit::Escaped;
+  d->close();
+  if (!saved) return false;
+  from = int(std::get<Decimal>(a).toInt());
+  to = int(std::get<Decimal>(b).toInt());
+  return true;
+}
+
+// The current folder's register in CPF or name order.
+std::vector<std::string> registerOrder(bool byName) {
+  std::vector<std::string> out;
+  if (!ABERTURA(9)) return out;
+  Table* t = selectArea(9);
+  t->setOrder(byName ? 2 : 1);
+  for (t->goTop(); !t->eof(); t->skip()) out.push_back(trimRight(t->str("CPF")));
+  workAreas().close(9);
+  return out;
 }
 
 // Shows the print file's pages in the pager.
@@ -210,9 +265,36 @@ void SELECIONA() {
     js.CSOPAG = screen::AVISOSN(std::vector<std::string>{" Sim - Imprime os Isentos/Trib Exclus. e Pagamentos ",
                                                          " Não - Imprime só Pagamentos podendo ser selecionado"},
                                 2) == "S" ? "S" : "N";
+    if (js.CSOPAG == "N" && !rangeBox("", "Imprime os pagamentos do código ", " ao código ", js.NDESINI, js.NDESFIM))
+      return;
+  }
+  if ((s.QUEIMP == 1 || s.QUEIMP == 2) && s.QUEPAG == 8) {
+    int c = chooseNumber({" 1 - Todos os bens da declaracao ", " 2 - Alguns bens selecionados    ",
+                          " 3 - Somente bens com Pendencias "});
+    if (c == 0) return;
+    js.CSOPAG = std::to_string(c);
+    if (c == 2 && !rangeBox("", "Imprime os Bens do Grupo ", " ao Grupo ", js.NDESINI, js.NDESFIM)) return;
+  }
+  int statusFrom = 0, statusTo = 99;  // QUEIMP 9 over several returns: the status range
+  if (s.QUEIMP == 9) {
+    js.NQUENOTA = chooseNumber({" 1 - Todos avisos e Notas pessoais", " 2 - Somente os Avisos            ",
+                                " 3 - Somente as Notas Pessoais    ", " 4 - Notas c/ coluna OK prenchida "});
+    if (js.NQUENOTA == 0) return;
+    if (s.QUECON != 1) {
+      std::string all = screen::AVISOSN(std::vector<std::string>{"Sim - Todos os Estatus", "Não - Uma faixa de Estatus"}, 2);
+      if (screen::vars().ULTTECLA == screen::key::Esc) return;
+      if (all != "S") {
+        statusFrom = 1;
+        for (;;) {
+          if (!rangeBox("Faixa de Estatus", "Do estatus ", "ao ", statusFrom, statusTo)) return;
+          if (statusFrom >= 1 && statusTo >= statusFrom) break;
+        }
+      }
+    }
   }
 
   std::vector<std::string> cpfs;
+  bool byName = false;
   switch (s.QUECON) {
     case 1: {
       Value v = std::string(s.ULT_CPF);
@@ -229,6 +311,13 @@ void SELECIONA() {
       break;
     }
     case 2: cpfs = registerSelection(true); break;
+    case 3: case 4: {
+      int b = screen::MSGALERT(std::vector<std::string>{"Ordem de Impressão"},
+                               {" Ordenado pelo CPF       ", " Ordenado pelo Nome      "}, "", "");
+      if (b != 1 && b != 2) return;
+      byName = b == 2;
+      break;
+    }
     case 5: {
       int b = screen::MSGALERT(std::vector<std::string>{"Grupo de contribuintes"},
                                {"Sim = Criar um novo grupo ", "Não = Usar um Grupo criado", "Cancela = Sair dessa opção "},
@@ -238,22 +327,39 @@ void SELECIONA() {
     }
     default: cpfs = registerSelection(false); break;
   }
+  // QUECON 4: every folder of the terminal's list that exists, each one's register in turn.
+  std::vector<std::string> folders{storeContext().LOCARQ};
+  if (s.QUECON == 4) {
+    folders.clear();
+    for (const auto& f : terminalFolders())
+      if (std::filesystem::is_directory(f)) folders.push_back(f.back() == '/' ? f : f + "/");
+  }
 
   screen::MENS(0, "Processando.......");
   reports::PrintJob job(js);
   tax::CalcParams params = programCalcParams();
   const auto countries = countryNames();
   bool stop = false;
-  {
+  const std::string home = storeContext().LOCARQ;
+  for (const auto& folder : folders) {
+    if (stop) break;
+    storeContext().LOCARQ = folder;
+    if (s.QUECON == 3 || s.QUECON == 4) cpfs = registerOrder(byName);
     entry::ReturnReader reader;
     for (const auto& cpf : cpfs) {
       if ((stop = abandoned())) break;
       ReturnData data = reader.read(cpf);
-      if (!data.single(9)) continue;
+      const Record* reg = data.single(9);
+      if (!reg) continue;
+      if (s.QUEIMP == 9 && s.QUECON != 1) {
+        long status = reg->num("ESTATUS").toInt();
+        if (status < statusFrom || status > statusTo) continue;
+      }
       tax::CalcResult r = tax::calculate(data, params);
       if (std::string e = job.addContributor({&data, &r, &countries}); !e.empty()) screen::AVISOSN(e, 8);
     }
   }
+  storeContext().LOCARQ = home;
   screen::MENS(0, "");
   if (stop) return;
   if (std::string e = job.writeJobFile(); !e.empty()) {

@@ -1,6 +1,7 @@
 // The register screen: the CPF prompt, the decisions after it and the search through the
 // terminal's folders.
 #include "register.h"
+#include "sending.h"
 
 #include <filesystem>
 
@@ -117,10 +118,11 @@ void stampEnd(const std::string& cpf) {
   long secs = clock().secondsOfDay();
   char now[32];
   std::snprintf(now, sizeof now, "%02ld:%02ld:%02ld", secs / 3600 % 24, secs / 60 % 60, secs % 60);
-  reg->put("DATAFIM", clock().today());
-  reg->put("HORAFIM", std::string(now));
-  reg->put("ORDEM", Decimal(0));
-  reg->unlock();
+  Status st = reg->put("DATAFIM", clock().today());
+  if (st) st = reg->put("HORAFIM", std::string(now));
+  if (st) st = reg->put("ORDEM", Decimal(0));
+  Status unlocked = reg->unlock();
+  if (!st || !unlocked) screen::AVISOSN(!st ? st.message : unlocked.message, 8);
 }
 
 // What the command does with the chosen taxpayer; true when the register screen ends.
@@ -135,7 +137,10 @@ bool commandWork(int command, const std::string& cpf) {
       notAvailable(command);
       return false;
     }
-    case 9: case 61: case 62: case 63:
+    case 61:
+      sendReturn(cpf);
+      return true;
+    case 9:
       notAvailable(command);
       return true;
     case 11:

@@ -351,9 +351,11 @@ TEST(Batch, CalcSaveWritesOnlyTheTotalsOfReturnsNotOpenElsewhere) {
   Outcome r = o.with({"calc", "--all", "--save"});
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("ERRO 11144477735: Declaração em uso no terminal 07"), std::string::npos) << r.out;
-  for (const auto& [name, bytes] : before)
-    if (name.rfind("IMP01", 0) != 0 && name.find(".DBF") != std::string::npos)
+  for (const auto& [name, bytes] : before) {
+    if (name.rfind("IMP01", 0) != 0 && name.find(".DBF") != std::string::npos) {
       EXPECT_EQ(fileBytes(o.data.path / name), bytes) << name << " changed";
+    }
+  }
   EXPECT_NE(o.with({"dump", "52998224725"}).out.find("\"I13_21\":8335.23"), std::string::npos);
   EXPECT_EQ(o.with({"dump", "11144477735"}).out.find("\"I13_21\""), std::string::npos);
 }

@@ -2,6 +2,7 @@
 #include "return_builder.h"
 #include "shell_fixture.h"
 #include "tx/entry/return_tables.h"
+#include "tx/reports/print_files.h"
 #include "tx/screen/pager.h"
 
 namespace tx::shell::testing {
@@ -10,7 +11,12 @@ namespace {
 using screen::Event;
 namespace key = screen::key;
 
-using PrintCommands = ShellTest;
+class PrintCommands : public ShellTest {
+ protected:
+  // "Sem Impressora" chosen with command 45 on a machine without printers: the printouts of
+  // command 51 open in the pager; and the print menu's selection.
+  void printToThePager(int QUEIMP, int QUEPAG, int QUECON);
+};
 
 // PATH without the CUPS client for the life of the object: no printer is installed.
 struct NoPrinters {
@@ -23,6 +29,19 @@ nlohmann::json printerRecord(const std::string& prog) {
   for (const auto& r : dbfRecords(prog + "ListaIMP.DBF"))
     if (r.value("NRO_TERM", "") == "07") return r;
   return nlohmann::json();
+}
+
+void PrintCommands::printToThePager(int QUEIMP, int QUEPAG, int QUECON) {
+  drv.keys({Event(key::Enter), Event(key::Down), Event(key::Enter)});
+  {
+    NoPrinters none;
+    MENUSELECT(45, 1);
+  }
+  ProgramState& s = programState();
+  s.QUEIMP = QUEIMP;
+  s.QUEPAG = QUEPAG;
+  s.QUECON = QUECON;
+  drv.shots.clear();
 }
 
 TEST_F(PrintCommands, PrinterChoiceOffersTheTwoOtherDestinationsAndEscDoesNotLeave) {
@@ -57,16 +76,7 @@ TEST_F(PrintCommands, WithoutAPrinterTheReturnIsShownInThePager) {
   b.withRegister({{"NOMECONTR", std::string("ANA PAGER")}});
   b.company("50000.00", "5000.00");
   ASSERT_TRUE(entry::writeReturns({b.data}).front().error.empty());
-  drv.keys({Event(key::Enter), Event(key::Down), Event(key::Enter)});
-  {
-    NoPrinters none;
-    MENUSELECT(45, 1);
-  }
-  ProgramState& s = programState();
-  s.QUEIMP = 1;
-  s.QUEPAG = 10;  // the summary
-  s.QUECON = 1;
-  drv.shots.clear();
+  printToThePager(1, 10, 1);  // the summary
   drv.type("12345678909").keys({Event(key::Enter), Event(key::PgDn), Event(key::Esc)});
   MENUSELECT(51);
   EXPECT_TRUE(drv.script.empty());
@@ -93,6 +103,42 @@ TEST_F(PrintCommands, PagerMovesByPagesColumnsAndFindsText) {
   EXPECT_EQ(q.top(), 24);
   EXPECT_EQ(q.left(), 10);
   EXPECT_TRUE(shows(drv.shots[1], "Página 1/2"));
+}
+
+// Page set 7 answered "Não" asks for a range of payment codes; "Todos" asks for the order; only
+// the payments of codes in the range are printed, for every return of the register.
+TEST_F(PrintCommands, PaymentsPageAsksTheCodeRangeAndTheOrder) {
+  openConfig();
+  std::string why;
+  ASSERT_TRUE(installCodeLists(prog, nullptr, &why)) << why;
+  for (const char* cpf : {"52998224725", "11144477735"}) {
+    tax::test::ReturnBuilder b(cpf);
+    b.withRegister({{"NOMECONTR", std::string("CONTRIBUINTE ") + cpf}});
+    b.payment(10, "1000.00").set("I6_1", std::string("MEDICO DENTRO"));
+    b.payment(26, "500.00").set("I6_1", std::string("ESCOLA FORA"));
+    ASSERT_TRUE(entry::writeReturns({b.data}).front().error.empty());
+  }
+  printToThePager(1, 7, 3);
+  drv.keys({Event('N')}).type("05").keys({Event(key::Enter)}).type("12").keys({Event(key::Enter)});
+  drv.keys({Event(key::Enter), Event(key::Esc)});  // CPF order; the pager
+  MENUSELECT(51);
+  EXPECT_TRUE(drv.script.empty());
+  EXPECT_TRUE(everShown("Imprime os pagamentos do código"));
+  EXPECT_TRUE(everShown("Ordenado pelo Nome"));
+  auto file = reports::readWholeFile(prog + "NAO-DOS.TXT");
+  ASSERT_TRUE(file);
+  EXPECT_NE(file->find("MEDICO DENTRO"), std::string::npos);
+  EXPECT_EQ(file->find("ESCOLA FORA"), std::string::npos);
+  EXPECT_NE(file->find("CONTRIBUINTE 52998224725"), std::string::npos);
+  EXPECT_NE(file->find("CONTRIBUINTE 11144477735"), std::string::npos);
+  EXPECT_LT(file->find("CONTRIBUINTE 11144477735"), file->find("CONTRIBUINTE 52998224725"));  // CPF order
+
+  // Esc in the range box: nothing is printed.
+  fs::remove(prog + "NAO-DOS.TXT");
+  drv.keys({Event('N'), Event(key::Esc)});
+  MENUSELECT(51);
+  EXPECT_TRUE(drv.script.empty());
+  EXPECT_FALSE(fs::exists(prog + "NAO-DOS.TXT"));
 }
 
 }  // namespace

@@ -213,8 +213,8 @@ TEST_F(Register, WorkCopyLeftByThisTerminalIsOfferedForRecovery) {
     auto t = Table::open(copy->path(), OpenMode::Exclusive, &st);
     ASSERT_TRUE(t) << st.message;
     ASSERT_TRUE(t->tryAppend());
-    t->put("CPF", std::string("11144477735"));
-    t->unlock();
+    ASSERT_TRUE(t->put("CPF", std::string("11144477735")));
+    ASSERT_TRUE(t->unlock());
   }
   drv.shots.clear();
   // "N": opened from the folder's tables; F4 then recovers what its work copies hold
@@ -236,9 +236,9 @@ void setSelic(const std::vector<std::pair<std::string, std::string>>& months) {
   ASSERT_TRUE(zapped) << zapped.message;
   for (const auto& [ym, rate] : months) {
     ASSERT_TRUE(t->tryAppend());
-    t->put("ANOMES", ym);
-    t->put("TJM", *Decimal::parse(rate));
-    t->unlock();
+    ASSERT_TRUE(t->put("ANOMES", ym));
+    ASSERT_TRUE(t->put("TJM", *Decimal::parse(rate)));
+    ASSERT_TRUE(t->unlock());
   }
   workAreas().close(51);
 }

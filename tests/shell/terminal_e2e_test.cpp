@@ -1,26 +1,12 @@
 // The program in a real terminal (tmux): fresh program folder, menu bar, exit, a second instance.
+#include "program_home.h"
 #include "tmux_session.h"
 
 namespace tx::shell::testing {
 namespace {
 
-class TerminalRun : public ::testing::Test {
+class TerminalRun : public ProgramHome {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tx-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    xdg = root + "/dados";
-    fs::create_directories(xdg);
-    prog = xdg + "/tx2022/";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  std::vector<std::string> env() const {
-    return {"XDG_DATA_HOME=" + xdg, "HOME=" + root, "-u TERMINAL", "-u DTX2022", "-u TX_DATA_DIR"};
-  }
   void start(TmuxSession& t, const std::string& name) { t.start(name, root, env(), {TX2022_BINARY, "7"}); }
   // Waits until the session's screen no longer shows the text.
   static bool gone(TmuxSession& t, const std::string& text, const std::string& session = "r") {
@@ -30,8 +16,6 @@ class TerminalRun : public ::testing::Test {
     }
     return false;
   }
-
-  std::string root, xdg, prog;
 };
 
 TEST_F(TerminalRun, FreshFolderMenuBarExitNoThenYes) {

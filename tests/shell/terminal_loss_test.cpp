@@ -1,31 +1,16 @@
 // The real program and its terminal: a terminal that disappears ends it (locks released, the
 // terminal number free again), bad terminal numbers and terminals that cannot show the screen
 // are refused before anything starts.
+#include "program_home.h"
 #include "pty_run.h"
 #include "shell_fixture.h"
 
 namespace tx::shell::testing {
 namespace {
 
-class TerminalLoss : public ::testing::Test {
+class TerminalLoss : public ProgramHome {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tx-pty-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    xdg = root + "/dados";
-    fs::create_directories(xdg);
-    prog = xdg + "/tx2022/";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  std::vector<std::string> env(const std::string& term = "xterm-256color") const {
-    return {"XDG_DATA_HOME=" + xdg, "HOME=" + root, "TERM=" + term,
-            "-u TERMINAL",          "-u DTX2022",   "-u TX_DATA_DIR"};
-  }
-  std::string root, xdg, prog;
+  std::vector<std::string> env(const std::string& term = "xterm-256color") const { return ProgramHome::env(term); }
 };
 
 // The menu bar is up: start-up is over and the terminal's tables are held.
