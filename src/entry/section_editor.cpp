@@ -15,6 +15,7 @@
 #include "tx/screen/browse.h"
 #include "tx/screen/colors.h"
 #include "tx/screen/get.h"
+#include "tx/screen/hot_keys.h"
 #include "tx/screen/picture.h"
 #include "tx/screen/windows.h"
 #include "tx/store/catalogue.h"
@@ -124,6 +125,16 @@ class SectionGrid {
   SectionGrid& operator=(const SectionGrid&) = delete;
 
   SectionExit run();
+  // Where the grid opens: a row of the list (-1: the empty row) and a column.
+  void startAt(long position, int column) {
+    startPosition_ = position;
+    grid_.setColumn(column);
+    started_ = true;
+  }
+  // A key of the return's frame that ended the grid (Alt+W, Alt+H), 0 for none; where it was.
+  int frameKey() const { return frameKey_; }
+  long lastPosition() const { return lastPosition_; }
+  int lastColumn() const { return grid_.column(); }
 
  private:
   const SectionColumn& column() const { return def_.columns[size_t(grid_.column())]; }
@@ -177,6 +188,9 @@ class SectionGrid {
   bool appendMode_ = false;
   tax::CalcResult lastCalc_;
   std::function<bool(const Table&)> filter_;  // the rows of the section
+  bool started_ = false;
+  long startPosition_ = 0, lastPosition_ = 0;
+  int frameKey_ = 0;
 
   // Runs `f` over every record of the work copy (the section's filter lifted meanwhile).
   template <class F>
@@ -782,7 +796,8 @@ SectionExit SectionGrid::run() {
   std::string hint = MRODAPE(def_.hint);
   if (!hint.empty()) MENS(0, hint);
   t_.goTop();
-  if (src_.empty()) enterAppend();
+  if (started_ && startPosition_ >= 0) goToPosition(startPosition_);
+  if (src_.empty() || (started_ && startPosition_ < 0)) enterAppend();
   SectionExit exit = SectionExit::Escaped;
   for (;;) {
     fixColumn();
@@ -797,6 +812,10 @@ SectionExit SectionGrid::run() {
     if (k == key::Esc) break;
     if (k == key::alt('t')) {
       exit = SectionExit::Left;
+      break;
+    }
+    if (k == key::alt('w') || k == key::alt('h')) {  // the frame saves or pauses the clock
+      frameKey_ = k;
       break;
     }
     if (k == key::Enter || printable(k)) {
@@ -856,6 +875,7 @@ SectionExit SectionGrid::run() {
     else if (wasAppend && (k == key::Left || k == key::Right || k == key::Home || k == key::End))
       appendMode_ = true;
   }
+  lastPosition_ = position();
   leaveAppend();
   s.restore(kTop, kLeft, kBottom + 1, kRight, saved);
   if (income() || numbered()) recomputeTotals();  // the totals the screens show next
@@ -920,8 +940,27 @@ SectionExit EDITA(int section, int variant, OpenReturn& ret) {
     vars().ULTTECLA = key::Esc;
     return SectionExit::Escaped;
   }
-  SectionGrid grid(*def, ret, *t, area);
-  return grid.run();
+  // The grid gets every key (the frame's hot keys could replace the work copies under it); a
+  // frame key ends it, runs with no grid open, and the grid opens again where it was.
+  long position = 0;
+  int column = -1;
+  for (;;) {
+    int frameKey = 0;
+    SectionExit exit;
+    {
+      HotKeysOff off;
+      t = selectArea(area);
+      if (!t) return SectionExit::Escaped;
+      SectionGrid grid(*def, ret, *t, area);
+      if (column >= 0) grid.startAt(position, column);
+      exit = grid.run();
+      frameKey = grid.frameKey();
+      position = grid.lastPosition();
+      column = grid.lastColumn();
+    }
+    if (frameKey == 0) return exit;
+    if (LDialog* d = activeDialog()) (void)d->runKey(frameKey);
+  }
 }
 
 }  // namespace tx::entry

@@ -221,3 +221,28 @@ TEST_F(SectionEditor, OrderingAssetsByGroupNumbersLinesAndItems) {
 
 }  // namespace
 }  // namespace tx::entry::testing
+
+namespace tx::entry::testing {
+namespace {
+
+TEST_F(SectionEditor, SavingFromAListKeepsEditingTheSavedCopies) {
+  open(sampleReturn(kCpf, "ANA", 0, 0, 1));
+  int saves = 0;
+  screen::mainWindow().setKey(key::alt('w'), [&] {
+    ++saves;
+    ASSERT_TRUE(SALVATUDO(ret, false, settings()));  // the work copies are filled and opened again
+  });
+  drv.keys({key::Right, key::alt('w')});
+  drv.type("11");
+  drv.keys({key::Enter, key::Esc});
+  EXPECT_EQ(EDITA(4, 0, ret), SectionExit::Escaped);
+  screen::mainWindow().setKey(key::alt('w'), nullptr);
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(copyColumn(6, "I6_3"), std::vector<std::string>{"11"})
+      << "the code typed after the save";
+  EXPECT_EQ(column(6, kCpf, "I6_3"), std::vector<std::string>{"10"})
+      << "the save had the code before";
+}
+
+}  // namespace
+}  // namespace tx::entry::testing
