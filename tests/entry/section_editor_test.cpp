@@ -230,7 +230,8 @@ TEST_F(SectionEditor, SavingFromAListKeepsEditingTheSavedCopies) {
   int saves = 0;
   screen::mainWindow().setKey(key::alt('w'), [&] {
     ++saves;
-    ASSERT_TRUE(SALVATUDO(ret, false, settings()));  // the work copies are filled and opened again
+    Status st = SALVATUDO(ret, false, settings());  // the work copies are filled and opened again
+    ASSERT_TRUE(st) << st.message;
   });
   drv.keys({key::Right, key::alt('w')});
   drv.type("11");
