@@ -37,6 +37,7 @@ std::vector<Record> recordsOf(Table* t, int n) {
 // Opens (creating when missing, or when its layout is not the table's) the work copy of table
 // `n` exclusively in its area with its index.
 Status openCopy(int n) {
+  if (workAreas().table(workArea(n))) return Status::ok();  // already open here
   auto entry = workCopyEntry(n);
   if (!entry) return Status::fail(Status::Invalid, "TMP_" + std::to_string(n) + " não está disponível");
   const std::string path = entry->path() + ".DBF";

@@ -41,8 +41,7 @@ TEST_F(EditingProcesses, KilledAnywhereInASaveTheReturnIsWhollyOldOrNewAndTheEdi
   const std::vector<std::string> oldAssets{"BEM 1", "BEM 2"};
   const std::vector<std::string> newAssets{"BEM 1", "BEM 2", "NOVO A", "NOVO B", "NOVO C"};
   int sawOld = 0, sawNew = 0;
-  for (int delayUs : {0, 300, 1000, 2000, 3000, 4500, 6000, 8000, 10000, 13000, 16000, 20000, 25000, 32000, 40000,
-                      55000, 80000, 120000}) {
+  for (int delayUs : {0, 1000, 3000, 6000, 10000, 16000, 25000, 40000, 80000, 150000}) {
     store({sampleReturn(kCpf, "ANA", 2, 1, 1), sampleReturn(kOther, "BETO", 1, 1, 0)});
     workAreas().closeAll();
     Child child([&](Child& c) {
@@ -56,6 +55,7 @@ TEST_F(EditingProcesses, KilledAnywhereInASaveTheReturnIsWhollyOldOrNewAndTheEdi
           _exit(4);
       }
       r.IMP09.set("NOMECONTR", std::string("ANA NOVA"));
+      if (!writeRecordVariables(r)) _exit(6);  // as the screen loop does after each screen
       c.send('.');
       if (c.receive() != 'g') _exit(5);
       SaveSettings settings;

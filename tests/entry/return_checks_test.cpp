@@ -68,8 +68,11 @@ TEST(ReturnChecks, DependantIncomeNeedsOneOfTheDependantsCpfs) {
     income(r, c.kind, c.titular, c.cpf);
     std::string error = checkReturn(r);
     EXPECT_EQ(error.empty(), c.ok) << c.kind << c.titular << c.cpf << ": " << error;
-    if (!c.ok) EXPECT_EQ(error, "IMP02 linha 1 I1_8: CPF digitado não consta na relação dos dependentes");
-    if (c.ok && *c.cpf) EXPECT_EQ(r.tables[2][0].str("I1_8"), "52998224725");
+    if (!c.ok) {
+      EXPECT_EQ(error, "IMP02 linha 1 I1_8: CPF digitado não consta na relação dos dependentes");
+    } else if (*c.cpf) {
+      EXPECT_EQ(r.tables[2][0].str("I1_8"), "52998224725");
+    }
   }
 }
 

@@ -103,8 +103,8 @@ TEST_F(CodeListUpgrade, UntouchedEarlierListIsReplacedEditedOneIsKeptAndTold) {
       &rc);
   ASSERT_EQ(rc, 0) << out;
   EXPECT_EQ(out, std::to_string(loadCodeList("DESPESA").rows.size()) +
-                     " Dentistas no Brasil | Dentistas no exterior | Incentivo ao Desporto | "
-                     "Doações a fundos do Idoso (Estatuto do Idoso) | False\n"
+                     " Dentistas no Brasil | Dentistas no exterior | Incentivo ao desporto | "
+                     "Doações em 2021 - Estatuto do Idoso | False\n"
                      "7 Pessoas físicas | Dívida própria do escritório\n");
 
   // Once current, the table is left alone; the edited one is still kept.

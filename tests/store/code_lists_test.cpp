@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "tx/store/code_lists.h"
@@ -108,43 +109,65 @@ TEST(CodeListFiles, DataFolderFollowsTheEnvironmentWhenSet) {
   EXPECT_FALSE(codeListDir().empty());
 }
 
-// Every shipped list parses against its layout, and its first comment names its source.
-TEST(CodeListFiles, EveryInstalledListLoads) {
+// Every shipped list parses against its layout, and its comment lines name where its rows come from:
+// a public address (a repository file cited at its commit, a page, a package at its version) or this
+// system itself. The Selic table is kept with the payments and names its publishers.
+TEST(CodeListFiles, EveryInstalledListLoadsAndNamesItsSource) {
   ASSERT_FALSE(codeListDir().empty());
+  const std::regex address(R"(https://\S+|\S+@\d+\.\d+\.\d+|deste sistema)");
+  const std::regex repository(R"(github\.com/[^\s,()]+)");
+  const std::regex cited(R"(github\.com/[^\s,()]+(?:(?!github\.com/).)*?commit [0-9a-f]{40})");
   for (const auto& name : installedCodeLists()) {
     SCOPED_TRACE(name);
     ASSERT_NE(layoutNamed(name), nullptr);
     CodeListResult r = loadCodeList(name);
     EXPECT_TRUE(r.ok) << r.message;
     std::ifstream in(codeListDir() + "/" + name + ".txt");
-    std::string first;
-    std::getline(in, first);
-    EXPECT_EQ(first.rfind("# ", 0), 0u) << "first line must name the source";
+    std::string comments, line;
+    while (std::getline(in, line) && line.rfind("#", 0) == 0) comments += line.substr(1);
+    EXPECT_FALSE(comments.empty()) << "the list opens with comment lines";
+    if (name == "UFIRM" || r.rows.empty()) continue;
+    const bool named = std::regex_search(comments, address) || std::regex_search(comments, cited);
+    EXPECT_TRUE(named) << "no source named in: " << comments;
+    // A repository is cited at a commit, so the cited file can be read as it was.
+    const auto repos = std::distance(std::sregex_iterator(comments.begin(), comments.end(), repository), {});
+    const auto pinned = std::distance(std::sregex_iterator(comments.begin(), comments.end(), cited), {});
+    EXPECT_EQ(repos, pinned) << comments;
   }
 }
 
 TEST(CodeListFiles, RequiredCodesArePresentAndKeysAreUnique) {
   struct Case { const char* table; const char* key; const char* code; const char* field; const char* value; } cases[] = {
       {"CODBENS", "GRUBEM", "0111", "DESCBENS", "Apartamento"},
+      {"CODBENS", "GRUBEM", "0114", "DESCBENS", "Imóvel rural"},
+      {"CODBENS", "GRUBEM", "0199", "DESCBENS", "Outros bens imóveis"},
       {"CODBENS", "GRUBEM", "0201", "TIPO", "2"},
       {"CODBENS", "GRUBEM", "0601", "TIPO", "5"},
-      {"CODEPEN", "CODDEP", "11", "DESCRICAO", "Cônjuge"},
+      {"CODBENS", "GRUBEM", "0709", "DESCBENS", "Demais Fundos de Índice de Mercado (ETFs)"},
+      {"CODBENS", "GRUBEM", "9906", "DESCBENS", "VGBL - Vida Gerador de Benefício Livre"},
+      {"CODEPEN", "CODDEP", "31", "DESCRICAO",
+       "Pais, avós e bisavós que, em 2021, receberam rendimentos, tributáveis ou não, até R$ 22.847,76"},
+      {"CODDIVI", "CODDIV", "15", "DESCDIV", "Empréstimos contraídos no exterior"},
       {"CODDIVI", "CODDIV", "16", "DESCDIV", "Outras dívidas e ônus reais"},
       {"CODNATUR", "CODAT", "11", "DESCRAT", "Profissional liberal ou autônomo sem vínculo de emprego"},
       {"CODNATUR", "CODAT", "12", "DESCRAT", "Proprietário de empresa ou de firma individual ou empregad"},
       {"OCUPACAO", "CDPRO", "355", "OCUPACAO", "Corretor e administrador de imóveis"},
       {"NOVO", "ORIG", "72", "COD", "01"},
-      {"CODBENS", "GRUBEM", "0709", "DESCBENS", "Demais Fundos de Índice (ETF)"},
+      {"NOVO", "ORIG", "97", "GRU", "99"},
       {"DESPESA", "CODDES", "10", "DESCDOA", "Médicos no Brasil"},
-      {"TABPAIS", "CODPAIS", "105", "NOMPAIS", "BRASIL"},
-      {"TABPAIS", "CODPAIS", "249", "NOMPAIS", "ESTADOS UNIDOS"},
-      {"TABPAIS", "CODPAIS", "013", "NOMPAIS", "AFEGANISTAO"},  // leading zero kept
-      {"TABPAIS", "CODPAIS", "760", "NOMPAIS", "SUDÃO DO SUL"},
+      {"DESPESA", "CODDES", "44", "DESCDOA", "Doações em 2021 - Estatuto do Idoso"},
+      {"TABPAIS", "CODPAIS", "105", "NOMPAIS", "Brasil"},
+      {"TABPAIS", "CODPAIS", "249", "NOMPAIS", "Estados Unidos"},
+      {"TABPAIS", "CODPAIS", "013", "NOMPAIS", "Afeganistão"},  // leading zero kept
+      {"TABPAIS", "CODPAIS", "200", "NOMPAIS", "Curaçao"},
+      {"TABPAIS", "CODPAIS", "699", "NOMPAIS", "São Martinho, Ilha de (Parte Holandesa)"},
       {"BANCOS", "NUMBAN", "001", "CNPJBAN", "00000000000191"},
       {"BANCOS", "NUMBAN", "104", "DEBAUTO", "S"},
+      {"BANCOS", "NUMBAN", "003", "DEBAUTO", "S"},
       {"UFIRM", "ANOMES", "202112", "TJM", "0.77"},
-      {"NOVO", "ORIG", "14", "COD", "11"},
-      {"CODABENS", "CODBEM", "14", "DESCBENS", "Apartamento"},
+      {"CODABENS", "CODBEM", "41", "DESCBENS", "Caderneta de poupança"},
+      {"CODABENS", "CODBEM", "12", "DESCBENS", "Casa"},
+      {"NOVO", "ORIG", "12", "COD", "12"},
       {"STATUS", "COD", "7", "DESCRICAO", "Transmitida"},
       {"CONTAS", "CDCONTA", "5041", "LINHA", "4"},
   };
@@ -173,6 +196,24 @@ TEST(CodeListFiles, RequiredCodesArePresentAndKeysAreUnique) {
     for (const auto& r : load(t)) {
       std::string k = key.type == FieldType::Numeric ? r.num(key.name).toString(0) : r.str(key.name);
       EXPECT_TRUE(seen.insert(k).second) << t << " repeats " << k;
+    }
+  }
+}
+
+// Codes that an earlier list shipped with a meaning no public source gives for this edition.
+TEST(CodeListFiles, CodesWithoutASourceAreNotShipped) {
+  struct Case { const char* table; const char* key; const char* code; } cases[] = {
+      {"CODBENS", "GRUBEM", "0119"}, {"CODBENS", "GRUBEM", "0206"}, {"CODBENS", "GRUBEM", "0710"},
+      {"CODBENS", "GRUBEM", "0711"}, {"CODBENS", "GRUBEM", "9907"}, {"CODBENS", "GRUBEM", "0503"},
+      {"CODBENS", "GRUBEM", "0504"}, {"CODEPEN", "CODDEP", "12"},
+      {"TABPAIS", "CODPAIS", "020"}, {"DESPESA", "CODDES", "50"},
+  };
+  for (const auto& c : cases) {
+    const Layout& l = layout(c.table);
+    const bool numericKey = l.fields[l.find(c.key)].type == FieldType::Numeric;
+    for (const auto& r : load(c.table)) {
+      std::string k = numericKey ? r.num(c.key).toString(0) : r.str(c.key);
+      EXPECT_NE(k, c.code) << c.table;
     }
   }
 }

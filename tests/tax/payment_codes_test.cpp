@@ -44,24 +44,23 @@ TEST(PaymentCodeList, TextsAgreeWithHowTheRulesTreatEachCode) {
     std::string words;
     bool exclusive;
   } cases[] = {
-      {pc::kEducation, "Instrução", true},
+      {pc::kEducation, "[Ii]nstrução", true},
       {pc::kAbroad, "exterior", true},
       {pc::kMedical, medical, true},
-      {pc::kCpfOnly, "Brasil$|Pensão|Engenheiros|Arrendamento|Doações em", false},
+      {pc::kCpfOnly, "Brasil$|Pensão|Engenheiros|Arrendamento|Doações em (espécie|bens)", false},
       {pc::kCnpjOnly,
-       "Instrução|Hospitais|Planos de saúde|Previdência|Funpresp|Fapi|Criança|Desporto|partidos",
-       false},
+       "[Ii]nstrução|Hospitais|Planos de saúde|[Pp]revidência|Fapi|Criança|[Dd]esporto|partidos", false},
       {pc::kAlimonyCourt, "^Pensão alimentícia judicial", true},
-      {pc::kAlimonyDeed, "^Pensão alimentícia por escritura", true},
-      {pc::kPension, "Previdência|previdência|Aposentadoria", false},
+      {pc::kAlimonyDeed, "^Pensão alimentícia.* por escritura pública", true},
+      {pc::kPension, "[Pp]revidência|Aposentadoria", false},
       {pc::kChildrenFund, "Criança e do Adolescente", true},
       {pc::kElderlyFund, "Idoso", true},
       {pc::kDirectChildrenFund, "feita na declaração", false},
       {pc::kDirectElderlyFund, "feita na declaração", false},
-      {pc::kIncentiveDonations, "Criança|Cultura|Audiovisual|Desporto|Idoso", false},
+      {pc::kIncentiveDonations, "Criança|[Cc]ultura|[Aa]udiovisual|[Dd]esporto|Idoso", false},
       {pc::kOnePercentDonations, "Pronon|Pronas", true},
       {pc::kRent, "Aluguéis|Arrendamento", false},
-      {pc::kGoodsDonations, "^Doações em", true},
+      {pc::kGoodsDonations, "^Doações em (espécie|bens)", true},
       {pc::kOutsideCashAnalysis, "fora da análise do caixa", true},
   };
   const auto list = shippedPaymentCodes();
@@ -111,11 +110,13 @@ TEST(PaymentCodeList, CashBookAccountsOfPaymentsAskTheDocumentTheCodeTakes) {
 
 TEST(PaymentCodeList, ExportWritesTheSystemsOwnCodesAsOfficialOnes) {
   const auto list = shippedPaymentCodes();
+  auto firstWord = [](const std::string& text) { return text.substr(0, text.find_first_of(" (")); };
   for (int code = pc::kOutsideCashAnalysis.first; code <= pc::kOutsideCashAnalysis.last; ++code) {
     const int official = pc::exportCode(code);
     ASSERT_EQ(list.count(official), 1u) << official;
-    // "Advogados (fora da análise do caixa)" is written as "Advogados".
-    EXPECT_EQ(list.at(code).rfind(list.at(official), 0), 0u) << code << " -> " << official;
+    EXPECT_FALSE(pc::kOutsideCashAnalysis.contains(official)) << code << " -> " << official;
+    // "Advogados - ações trabalhistas (fora da análise do caixa)" is written as 61, "Advogados (...)".
+    EXPECT_EQ(firstWord(list.at(code)), firstWord(list.at(official))) << code << " -> " << official;
   }
   EXPECT_EQ(pc::exportCode(89), 99);
   EXPECT_EQ(pc::exportCode(10), 10);
