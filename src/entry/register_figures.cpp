@@ -1,4 +1,4 @@
-// The register list's footer, the Selic staleness check and the corrected tax or refund.
+// The register list's footer and the corrected tax or refund.
 #include "tx/entry/register_figures.h"
 
 #include <cstdio>
@@ -28,18 +28,6 @@ std::string RegisterFooter::text() const {
                 delivered, pctSimple.toString(2).c_str(), pctComplete.toString(2).c_str(), delivered, rural, simple,
                 complete);
   return buf;
-}
-
-bool selicStale(int lastYearMonth, Date today) {
-  int last = lastYearMonth / 100 * 12 + lastYearMonth % 100;
-  int now = today.year() * 12 + today.month();
-  return last < now - 1;
-}
-
-Decimal selicSince(int fromYearMonth, int toYearMonth, const std::map<int, Decimal>& selic) {
-  Decimal sum(1);
-  for (auto it = selic.upper_bound(fromYearMonth); it != selic.end() && it->first <= toYearMonth; ++it) sum += it->second;
-  return sum;
 }
 
 Correction correctedAmount(Decimal IMPPGRE, int QTD_QUOTA, Decimal selicPercent) {

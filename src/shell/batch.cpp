@@ -471,14 +471,8 @@ int batchCodes(const std::string& table, const std::string& file, std::ostream& 
     err << layout->name << ".DBF não está disponível\n";
     return 1;
   }
-  Table* t = selectArea(number);
-  Status s = t->zap();
-  for (size_t i = 0; s && i < rows.rows.size(); ++i) {
-    s = t->tryAppend();
-    if (s) s = t->putRecord(rows.rows[i]);
-    Status u = t->unlock();
-    if (s) s = u;
-  }
+  // One replacement, memo texts and all: other terminals read the old list or the new one.
+  Status s = selectArea(number)->replaceRecords(rows.rows);
   workAreas().close(number);
   if (!s) {
     err << s.message << "\n";

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tx/shell/batch.h"
+#include "tx/shell/batch_darf.h"
 #include "tx/shell/edition.h"
 #include "tx/shell/program.h"
 #include "tx/shell/startup.h"
@@ -72,6 +73,24 @@ int main(int argc, char** argv) {
   auto* checkDoc = app.add_subcommand("check-doc", "Confere os dígitos de um número de documento");
   checkDoc->add_option("KIND", docKind, "cpf, caepf, cnpj, cpfcnpj, nit, nirf, renavam ou recibo")->required();
   checkDoc->add_option("VALUE", docValue, "O número, com ou sem separadores")->required();
+  // tx2022 darf: the DARF payment forms of a return.
+  tx::shell::DarfCommand darfReq;
+  auto* darf = app.add_subcommand("darf", "Calcula os DARFs de uma declaração (JSON) e os imprime em texto ou PDF");
+  darf->add_option("CPF", darfReq.cpf, "CPF, 11 dígitos")->required();
+  darf->add_option("--kind", darfReq.kind, "Tipo: 1 quotas, 2 carnê-leão, 3 ganho de capital, 4 renda variável, "
+                                           "5 fundos, 6 multa por atraso, 7 ECA, 8 moeda estrangeira, 11 idoso")
+      ->required();
+  darf->add_option("--quota", darfReq.quota, "Quota ou quotas (3 ou 2-4); senão todas");
+  darf->add_option("--month", darfReq.month, "Mês ou meses (5 ou 1-12); senão os meses com imposto a pagar");
+  darf->add_option("--gain", darfReq.gain, "Número do ganho de capital");
+  darf->add_option("--dependent", darfReq.dependent, "CPF do dependente (carnê-leão, renda variável)");
+  darf->add_option("--pay-date", darfReq.payDate, "Data do pagamento AAAA-MM-DD (senão hoje)");
+  darf->add_flag("--separate", darfReq.separate, "Quotas que não serão pagas juntas: só o valor de cada quota");
+  darf->add_option("--sheet", darfReq.sheet, "1 folha comum (padrão) ou 3 formulário pré-impresso");
+  darf->add_option("--copies", darfReq.copies, "Vias de cada DARF (pelo menos 2)");
+  darf->add_option("--txt", darfReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
+  darf->add_option("--pdf", darfReq.pdf, "Grava o PDF (A4)");
+  common(darf);
   app.require_subcommand(0, 1);
 
   try {
@@ -93,6 +112,10 @@ int main(int argc, char** argv) {
   if (*print && printReq.all == !printReq.cpf.empty()) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
+  }
+  if (*darf) {
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    return tx::shell::batchDarf(darfReq, std::cout, std::cerr);
   }
   if (*load || *dump || *calc || *codes || *updateCodes || *exportCmd || *print) {
     batch.readOnly = *dump || (*calc && !calcSave);

@@ -16,6 +16,7 @@
 #include "tx/screen/pager.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/batch.h"
+#include "tx/shell/batch_darf.h"
 #include "tx/shell/edition.h"
 #include "tx/shell/program.h"
 #include "tx/store/catalogue.h"
@@ -333,6 +334,14 @@ void SELECIONA() {
     folders.clear();
     for (const auto& f : terminalFolders())
       if (std::filesystem::is_directory(f)) folders.push_back(f.back() == '/' ? f : f + "/");
+  }
+
+  // Report type 5: the DARF forms.
+  if (s.QUEIMP == 5) {
+    if (s.QUECON == 3 || s.QUECON == 4) cpfs = registerOrder(byName);  // the current folder's register
+    const std::string name = DARF_JOB(cpfs, s.QUEMOD, s.NRO_VIAS);
+    if (!name.empty()) send(name, s.QUECON == 1);
+    return;
   }
 
   screen::MENS(0, "Processando.......");

@@ -14,6 +14,7 @@
 #include "tx/store/catalogue.h"
 #include "tx/store/credentials.h"
 #include "tx/store/text.h"
+#include "tx/tax/late_payment.h"
 
 namespace tx::shell {
 namespace {
@@ -280,7 +281,8 @@ void IMPCORRIG() {
     workAreas().close(51);
   }
   Date today = clock().today();
-  if (selic.empty() || entry::selicStale(selic.rbegin()->first, today)) {
+  const int thisMonth = today.year() * 100 + today.month();
+  if (selic.empty() || tax::selicStale(selic.rbegin()->first, thisMonth)) {
     screen::AVISOSN(std::vector<std::string>{"Atenção! A tabela da Selic não está atualizada.",
                                              "Atualize-a para o cálculo ficar correto!"},
                     0);
@@ -288,7 +290,8 @@ void IMPCORRIG() {
     return;
   }
   Date deadline = DDIAENTRA();
-  Decimal percent = entry::selicSince(deadline.year() * 100 + deadline.month(), today.year() * 100 + today.month(), selic);
+  // Updated as a payment made today: the Selic after the filing deadline's month, plus 1 %.
+  Decimal percent = tax::selicInterest(deadline.year() * 100 + deadline.month(), thisMonth, selic).percent;
   if (!ABERTURA(44, true)) {
     screen::AVISOSN("Opção sendo usada em outro terminal", 8);
     selectArea(9);

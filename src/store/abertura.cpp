@@ -1,6 +1,7 @@
 // ABERTURA: catalogue tables by number, the start-up check, and the closing routines.
 #include <cstdio>
 
+#include "folder_files.h"
 #include "os_file.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/operator.h"
@@ -8,11 +9,6 @@
 
 namespace tx {
 namespace {
-
-std::string withoutSlash(std::string folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
-}
 
 bool openEntry(const CatalogueEntry& e, bool exclusive) {
   bool ex = e.rule == OpenRule::Caller ? exclusive : e.rule == OpenRule::Exclusive;
@@ -36,7 +32,7 @@ bool openFolderList() {
   if (!t->eof()) return true;
   if (!ADD_REC(5)) return false;
   Status s = t->put("SELEC", std::string("S"));
-  if (s) s = t->put("DIRETOR", withoutSlash(storeContext().ARQDEF));
+  if (s) s = t->put("DIRETOR", files::withoutSlash(storeContext().ARQDEF));
   Status u = t->unlock();
   if (!s || !u) {
     op().notice("", {"DIRET" + storeContext().NUSU + ".DBF não está disponível ", (!s ? s : u).message}, Box::Error);
@@ -111,8 +107,7 @@ void FECHA_TODO() {
 
 bool VEJA_ARQ(int count, const std::string& folder, const std::string& prefix, const std::string& suffix,
               int digits) {
-  std::string dir = folder;
-  if (!dir.empty() && dir.back() != '/') dir += '/';
+  const std::string dir = files::slashed(folder);
   for (int i = 1; i <= count; ++i) {
     char num[16];
     std::snprintf(num, sizeof num, "%0*d", digits, i);

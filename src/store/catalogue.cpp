@@ -4,6 +4,7 @@
 
 #include "tx/store/catalogue.h"
 #include "tx/store/layouts.h"
+#include "tx/store/text.h"
 
 namespace tx {
 namespace {
@@ -98,11 +99,6 @@ std::string two(int n) {
   return b;
 }
 
-std::string upper(std::string s) {
-  for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Splits a path into folder (with "/", or "") and file name.
 void splitPath(const std::string& path, std::string* folder, std::string* name) {
   auto slash = path.rfind('/');
@@ -120,7 +116,7 @@ void fillIndexes(CatalogueEntry& e, const std::vector<Key>& keys) {
   static const char* suffix[] = {"", "B", "C"};
   for (size_t i = 0; i < keys.size(); ++i) {
     std::string file = keys[i].file ? std::string(keys[i].file)
-                                     : (i == 0 ? e.name : upper(e.name) + suffix[i]);
+                                     : (i == 0 ? e.name : upperAscii(e.name) + suffix[i]);
     e.indexes.push_back({keys[i].key, e.folder + file});
   }
 }
@@ -154,7 +150,7 @@ std::optional<CatalogueEntry> catalogueEntry(int number, const StoreContext& ctx
   } else if (number == 41) {
     std::string folder, name;
     splitPath(ctx.NOMARQ, &folder, &name);
-    if (name.size() > 4 && upper(name.substr(name.size() - 4)) == ".DBF") name.resize(name.size() - 4);
+    if (name.size() > 4 && upperAscii(name.substr(name.size() - 4)) == ".DBF") name.resize(name.size() - 4);
     if (name.empty()) return std::nullopt;
     e.folder = folder.empty() ? ctx.LOCARQ : folder;
     e.name = name;

@@ -9,15 +9,11 @@
 #include "tx/store/code_lists.h"
 #include "tx/store/layouts.h"
 #include "tx/store/table.h"
+#include "tx/store/text.h"
 
 namespace tx {
 
 namespace {
-
-std::string upper(std::string s) {
-  for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // installCodeList without the folder's final sync.
 bool install(const std::string& folder, std::string_view table, bool* created, std::string* error) {
@@ -27,7 +23,7 @@ bool install(const std::string& folder, std::string_view table, bool* created, s
     *error = fmt::format("Tabela {} desconhecida", table);
     return false;
   }
-  const std::string name = upper(layout->name);
+  const std::string name = upperAscii(layout->name);
   if (!folderExists(folder)) {
     *error = fmt::format("Pasta {} não encontrada", folder);
     return false;

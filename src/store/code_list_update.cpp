@@ -13,6 +13,7 @@
 #include "tx/store/codepage.h"
 #include "tx/store/layouts.h"
 #include "tx/store/table.h"
+#include "tx/store/text.h"
 
 namespace tx {
 
@@ -104,7 +105,7 @@ CodeListUpdate updateCodeLists(const std::string& folderIn) {
     for (const auto& nl : allLayouts())
       if (&nl.layout == layout)
         if (Table* mine = workAreas().table(nl.number);
-            mine && files::upperAscii(os::baseOf(mine->path())) == name + ".DBF")
+            mine && upperAscii(os::baseOf(mine->path())) == name + ".DBF")
           workAreas().close(nl.number);
     Status st;
     auto held = Table::open(path, OpenMode::Exclusive, &st);

@@ -3,25 +3,14 @@
 
 #include "tx/store/codepage.h"
 #include "tx/store/maintenance.h"
+#include "tx/store/text.h"
 
 namespace tx {
 namespace {
 
-std::string trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
-
-std::string upper(std::string s) {
-  for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // A number written in a text: "1234.5", "-7", "1.234,56" or "12,5".
 std::optional<Decimal> numberIn(const std::string& text) {
-  std::string t = trim(text);
+  std::string t = trimBlanks(text);
   if (t.empty()) return std::nullopt;
   if (t.find(',') == std::string::npos)
     if (auto d = Decimal::parse(t)) return d;
@@ -54,13 +43,13 @@ Value convertValue(const FieldDef& from, const Value& v, const FieldDef& to) {
         if (auto d = numberIn(*s)) return numberFor(to, *d);
         return blankValue(to);
       case FieldType::Date: {
-        std::string t = trim(*s);
+        std::string t = trimBlanks(*s);
         if (auto d = Date::fromStored(t); d && t.size() == 8) return *d;
         if (auto d = Date::fromShown(t)) return *d;
         return blankValue(to);
       }
       case FieldType::Logical: {
-        std::string t = upper(trim(*s));
+        std::string t = upperAscii(trimBlanks(*s));
         return !t.empty() && (t[0] == 'S' || t[0] == 'T' || t[0] == 'Y' || t[0] == '1');
       }
       default:

@@ -7,17 +7,18 @@
 
 #include "os_file.h"
 #include "tx/store/catalogue.h"
+#include "tx/store/text.h"
 
 namespace tx::files {
 
-std::string upperAscii(std::string s) {
-  for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+std::string withoutSlash(const std::string& folder) {
+  std::string f = folder;
+  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  return f;
 }
 
 std::string slashed(const std::string& folder) {
-  std::string f = folder;
-  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  std::string f = withoutSlash(folder);
   if (!f.empty() && f != "/") f += '/';
   return f;
 }

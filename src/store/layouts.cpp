@@ -1,5 +1,6 @@
 // The layout registry: gathers the settings, return and reference layouts and looks them up.
 #include "tx/store/layouts.h"
+#include "tx/store/text.h"
 
 #include <strings.h>
 
@@ -8,7 +9,7 @@ namespace tx {
 FieldDef F(const char* name, char type, int width, int decimals) {
   FieldDef f;
   f.name = name;
-  for (auto& c : f.name) c = char(toupper(static_cast<unsigned char>(c)));
+  f.name = upperAscii(f.name);
   f.type = static_cast<FieldType>(type);
   switch (f.type) {
     case FieldType::Date: f.width = 8; break;

@@ -10,6 +10,7 @@
 #include "tx/store/catalogue.h"
 #include "tx/store/maintenance.h"
 #include "tx/store/operator.h"
+#include "tx/store/text.h"
 
 namespace tx {
 namespace {
@@ -81,7 +82,7 @@ bool rebuildReturnTable(int n, const std::string& folder, Holds& holds) {
   local.LOCARQ = folder;
   auto e = catalogueEntry(n, local);
   if (!e) return true;
-  std::string stem = files::upperAscii(e->name);
+  std::string stem = upperAscii(e->name);
   Status st;
   if (!holds.count(stem)) {
     std::string path = findFile(folder, e->name + ".DBF");
@@ -177,11 +178,11 @@ bool REORG(const std::string& folderIn, int mode) {
       Status st;
       auto t = Table::open(path, OpenMode::Exclusive, &st);
       if (!t) {
-        unavailable(files::upperAscii(stem), st);
+        unavailable(upperAscii(stem), st);
         break;
       }
       if (!(st = t->pack())) {
-        unavailable(files::upperAscii(stem), st);
+        unavailable(upperAscii(stem), st);
         break;
       }
     }
@@ -191,7 +192,7 @@ bool REORG(const std::string& folderIn, int mode) {
     if (Table* list = workAreas().table(50)) {
       std::string key = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
       list->setOrder(1);
-      list->seek(files::upperAscii(key));
+      list->seek(upperAscii(key));
     }
   }
   if (mode == 1) {

@@ -13,6 +13,7 @@
 #include "tx/store/layouts.h"
 #include "tx/store/maintenance.h"
 #include "tx/store/operator.h"
+#include "tx/store/text.h"
 
 namespace tx {
 
@@ -40,7 +41,7 @@ const Signature kSignatures[] = {
 
 const char* const kUpgraded[] = {"02", "03", "04", "06", "16", "17", "20"};
 
-std::string label(const std::string& path) { return files::upperAscii(os::baseOf(path)); }
+std::string label(const std::string& path) { return upperAscii(os::baseOf(path)); }
 
 bool failed(const std::string& file, const std::string& why = "") {
   std::vector<std::string> lines{"Não foi possível atualizar " + file};

@@ -1,6 +1,7 @@
 // Default records of the settings tables: CONFIG and CORES per terminal, DEFINE for the office.
 #include <cstdlib>
 
+#include "folder_files.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/operator.h"
 #include "tx/store/layouts.h"
@@ -8,14 +9,9 @@
 namespace tx {
 namespace {
 
-std::string withoutSlash(std::string folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
-}
-
 // Parent of a folder given with or without its trailing "/" ("" for the root or a bare name).
 std::string parentOf(const std::string& folder) {
-  std::string f = withoutSlash(folder);
+  std::string f = files::withoutSlash(folder);
   auto slash = f.rfind('/');
   if (slash == std::string::npos) return {};
   return f.substr(0, slash);
@@ -25,7 +21,7 @@ std::string parentOf(const std::string& folder) {
 // as that program installs itself on Linux.
 std::string officialProgramFolder(const std::string& yy) {
   const char* home = std::getenv("HOME");
-  std::string base = home && *home ? withoutSlash(home) : std::string("/opt");
+  std::string base = home && *home ? files::withoutSlash(home) : std::string("/opt");
   return base + "/ProgramasRFB/IRPF20" + yy;
 }
 
@@ -35,7 +31,7 @@ Decimal dec(const char* text) { return *Decimal::parse(text); }
 
 Record configDefaults(const std::string& terminal, const StoreContext& ctx) {
   Record r(layoutFor(42));
-  const std::string program = withoutSlash(ctx.ARQDEF);
+  const std::string program = files::withoutSlash(ctx.ARQDEF);
   const std::string siblings = parentOf(ctx.ARQDEF);
   r.set("NRO_TERM", terminal);
   r.set("ROTAANTER", siblings + "/TX20" + ctx.CANOANTER);
@@ -44,7 +40,7 @@ Record configDefaults(const std::string& terminal, const StoreContext& ctx) {
   r.set("ROTARECEI", officialProgramFolder(ctx.CANOATUAL) + "/APLICACAO/DADOS");
   r.set("ROTAJAVA", officialProgramFolder(ctx.CANOATUAL) + "/APLICACAO/DADOS");
   r.set("DIRTRAB", program);
-  r.set("DIRPROV", withoutSlash(ctx.DIRPROV));
+  r.set("DIRPROV", files::withoutSlash(ctx.DIRPROV));
   r.set("DIRINST", program);
   for (const char* f : {"QUEIMP", "QUEMOD", "QUEPAG", "QUECON"}) r.set(f, Decimal(1));
   r.set("ENV_STAT", Decimal(2));

@@ -6,14 +6,10 @@
 #include "tx/store/layouts.h"
 #include "tx/store/maintenance.h"
 #include "tx/store/operator.h"
+#include "tx/store/text.h"
 
 namespace tx {
 namespace {
-
-std::string upper(std::string s) {
-  for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string folderPart(const std::string& path) {
   auto slash = path.rfind('/');
@@ -34,7 +30,7 @@ std::string withoutExtension(const std::string& path) {
 }
 
 // The name shown in messages: the folder as spelled, the file name in upper case.
-std::string shownName(const std::string& path) { return folderPart(path) + upper(namePart(path)); }
+std::string shownName(const std::string& path) { return folderPart(path) + upperAscii(namePart(path)); }
 
 // Whether any record of `t` is marked deleted (a pack would change the file).
 bool hasDeletedRecords(Table& t) {
@@ -59,7 +55,7 @@ bool netuse(const std::string& fileIn, bool exclusive, Status* why) {
   StoreContext& ctx = storeContext();
   WorkAreas& areas = workAreas();
   std::string file = hasExtension(fileIn) ? fileIn : fileIn + ".DBF";
-  std::string alias = ctx.APELIDO.empty() ? upper(withoutExtension(namePart(file))) : upper(ctx.APELIDO);
+  std::string alias = ctx.APELIDO.empty() ? upperAscii(withoutExtension(namePart(file))) : upperAscii(ctx.APELIDO);
   ctx.APELIDO.clear();
   std::string path = onDisk(file);
 
@@ -98,7 +94,7 @@ Status matchesRegistry(int area, const Layout& found, const std::string& file) {
     if (i < 0) why = "falta o campo " + f.name;
     else if (found.fields[i].type != f.type) why = "o campo " + f.name + " mudou de tipo";
     if (!why.empty())
-      return Status::fail(Status::Corrupt, "O arquivo " + upper(file) + " está danificado: " + why +
+      return Status::fail(Status::Corrupt, "O arquivo " + upperAscii(file) + " está danificado: " + why +
                                                ". Recupere a cópia de segurança ou refaça a tabela.");
   }
   return Status::ok();
@@ -173,7 +169,7 @@ bool ABREARQ(int area, bool exclusive, const std::string& fileIn, const std::str
   const std::string base = hasExtension(fileIn) ? withoutExtension(fileIn) : fileIn;
   const std::string file = hasExtension(fileIn) ? fileIn : fileIn + ".DBF";
   const std::string folder = folderPart(base);
-  const std::string upperBase = folder + upper(namePart(base));
+  const std::string upperBase = folder + upperAscii(namePart(base));
   // A bare index name lives beside the table.
   auto beside = [&](const std::string& name) { return name.find('/') == std::string::npos ? folder + name : name; };
   struct Idx {
@@ -209,7 +205,7 @@ bool ABREARQ(int area, bool exclusive, const std::string& fileIn, const std::str
   Status why;
   auto fail = [&]() {
     if (why.code != Status::Busy) {
-      std::vector<std::string> lines{upper(namePart(base)) + ".DBF não está disponível "};
+      std::vector<std::string> lines{upperAscii(namePart(base)) + ".DBF não está disponível "};
       if (why.code != Status::NotFound && !why.message.empty()) lines.push_back(why.message);
       op().notice("", lines, Box::Error);
     }

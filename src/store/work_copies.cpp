@@ -16,7 +16,7 @@ namespace {
 // "TMP_0907.DBF", "tmp_0907.cdx", "TMP_0907B.CDX" for terminal "07": the table number ("09");
 // empty for any other name (another terminal's copies included).
 std::string copyNumber(const std::string& fileName, const std::string& terminal) {
-  std::string n = files::upperAscii(fileName);
+  std::string n = upperAscii(fileName);
   if (n.size() < 4 + 2 + terminal.size() + 2 || n.compare(0, 4, "TMP_") != 0) return {};
   if (!std::isdigit(static_cast<unsigned char>(n[4])) || !std::isdigit(static_cast<unsigned char>(n[5]))) return {};
   size_t p = 6;

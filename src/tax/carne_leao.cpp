@@ -61,65 +61,12 @@ void inverseMonth(const Edition& e, LeaoGrid& g, int m) {
   g.total(kDue);
 }
 
-namespace {
-Date weekendBack(Date d) {
-  if (d.weekday() == 0) return d.addDays(-2);
-  if (d.weekday() == 6) return d.addDays(-1);
-  return d;
-}
-Date weekendForward(Date d) {
-  if (d.weekday() == 0) return d.addDays(1);
-  if (d.weekday() == 6) return d.addDays(2);
-  return d;
-}
-}  // namespace
-
-Date ULT_DIA(int month, int year, int offset) {
-  int m = month + offset;
-  int y = year;
-  while (m > 12) { m -= 12; ++y; }
-  while (m < 1) { m += 12; --y; }
-  Date d = Date::ymd(y, m, 1)->addDays(-1);
-  d = weekendBack(d);
-  if (d.month() == 12) d = weekendBack(d.addDays(-1));
-  return d;
-}
-
-Date PROX_DIA(Date d) {
-  if (d.empty()) return d;
-  Date n = d.addDays(1);
-  if (n.month() == 1 && n.day() == 1) n = n.addDays(1);  // 31 December: 2 January
-  n = weekendForward(n);
-  if (n.month() == 5 && n.day() == 1) n = weekendForward(n.addDays(1));
-  return n;
-}
-
 Decimal correctedShortfall(Decimal d, int month, int baseYear, Date payment,
                            const std::map<int, Decimal>& selic) {
   if (d <= Decimal()) return {};
   const Date due = ULT_DIA(month, baseYear, 2);
-  const Date firstBusiness = PROX_DIA(due);
-  const int dueKey = due.year() * 100 + due.month();
-  const int payKey = payment.year() * 100 + payment.month();
-  Decimal j(1);
-  auto it = selic.find(dueKey);
-  if (it != selic.end()) {
-    if (dueKey > payKey) {
-      j = Decimal();
-    } else if (dueKey < payKey) {
-      for (++it; it != selic.end(); ++it) j += it->second;
-    }
-  }
-  Decimal fine;
-  long late = j > Decimal() ? payment - firstBusiness : 0;
-  if (late > 60) {
-    fine = Decimal(20);
-  } else if (late >= 1) {
-    fine = *Decimal::parse("0.33") * Decimal(static_cast<long long>(late));
-  } else {
-    j = Decimal();
-  }
-  return round2(d + d * fine / Decimal(100) + d * j / Decimal(100));
+  const LateCharges c = lateCharges(edition2022(), d, due, payment, yearMonth(due), selic);
+  return round2(d + c.fine + c.interest);
 }
 
 void CORR_DARF(LeaoGrid& g, int baseYear, Date payment, const std::map<int, Decimal>& selic) {

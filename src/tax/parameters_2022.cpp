@@ -46,6 +46,12 @@ Edition build() {
   e.monthlyDollarRates = {D("4.0943"), D("4.1616"), D("4.3157"), D("4.7355"), D("5.2573"), D("5.8223"),
                           D("5.1877"), D("5.3485"), D("5.3846"), D("5.2722"), D("5.6166"), D("5.4848")};
   e.domesticEmployerShare = D("0.314286");
+  e.lateDailyFineRate = D("0.33");
+  e.lateFineCap = D("20");
+  e.lateFilingMonthlyRate = D("1");
+  e.lateFilingMinimum = D("165.74");
+  e.lateFilingCap = D("20");
+  e.darfMinimum = D("10.00");
   e.childrenNationalFund = "19091798000152";
   e.elderlyNationalFund = "19091758000100";
 
@@ -72,6 +78,10 @@ Edition build() {
       {"DOLARMES", "4.0943; 4.1616; 4.3157; 4.7355; 5.2573; 5.8223; 5.1877; 5.3485; 5.3846; 5.2722; 5.6166; 5.4848",
        from, "cotação do dólar de janeiro a dezembro nos valores mensais"},
       {"PATRONAL", "0.314286", from, "parte patronal do INSS do empregado doméstico nos valores mensais"},
+      {"MULTAMORA", "0.33 % ao dia, até 20 %", from, "multa de mora do DARF pago em atraso"},
+      {"MULTAENTR", "1 % ao mês do imposto devido; mínimo " + money(e.lateFilingMinimum) + ", até 20 %", from,
+       "multa por atraso na entrega da declaração"},
+      {"DARFMIN", money(e.darfMinimum), from, "DARF de valor inferior não é pago"},
   };
   return e;
 }

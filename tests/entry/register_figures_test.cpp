@@ -1,4 +1,4 @@
-// The register's figures: footer counts and percentages, Selic staleness, corrected amounts.
+// The register's figures: footer counts and percentages, corrected amounts.
 #include <gtest/gtest.h>
 
 #include "tx/entry/register_figures.h"
@@ -20,24 +20,7 @@ TEST(RegisterFigures, FooterCountsAndPercentages) {
   EXPECT_EQ(registerFooter({{""}}).text(), "   1 Decla. 0 Entregues   0.00% Simples   0.00% Compl  0 0 0 simp. 0 comp.");
 }
 
-TEST(RegisterFigures, SelicIsStaleWhenItMissesThePreviousMonth) {
-  struct Case {
-    int last, y, m;
-    bool stale;
-  } cases[] = {
-      {202207, 2022, 8, false}, {202206, 2022, 8, true},  {202208, 2022, 8, false},
-      {202212, 2023, 1, false},  // December is the previous month in January
-      {202211, 2023, 1, true},  {202112, 2022, 3, true},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(selicStale(c.last, *Date::ymd(c.y, c.m, 10)), c.stale) << c.last << " on " << c.y << "-" << c.m;
-}
-
 TEST(RegisterFigures, CorrectedTaxAndRefund) {
-  std::map<int, Decimal> selic = {{202205, *Decimal::parse("1.03")}, {202206, *Decimal::parse("1.02")},
-                                  {202207, *Decimal::parse("1.03")}};
-  EXPECT_EQ(selicSince(202205, 202208, selic), *Decimal::parse("3.05"));
-  EXPECT_EQ(selicSince(202205, 202205, selic), Decimal(1));
   struct Case {
     const char* due;
     int quotas;

@@ -13,7 +13,7 @@
 #include "child_process.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/layouts.h"
-#include "tx/store/operator.h"
+#include "recording_operator.h"
 
 namespace tx::cattest {
 

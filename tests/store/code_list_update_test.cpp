@@ -12,7 +12,7 @@
 #include "tx/store/code_lists.h"
 #include "tx/store/layouts.h"
 #include "tx/store/maintenance.h"
-#include "tx/store/operator.h"
+#include "recording_operator.h"
 #include "tx/store/table.h"
 
 namespace tx {

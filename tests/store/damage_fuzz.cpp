@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "tx/store/operator.h"
+#include "recording_operator.h"
 #include "tx/store/table.h"
 
 using namespace tx;

@@ -141,10 +141,10 @@ void checkAll(Table& t, const std::vector<Row>& rows, std::mt19937& rng) {
       });
       bool present = it != want.end() && defs[s.order - 1].key(rows[*it - 1]).compare(0, s.key.size(), s.key) == 0;
       EXPECT_EQ(t.seek(s.v), present);
-      if (present) EXPECT_EQ(t.recNo(), *it);
+      if (present) { EXPECT_EQ(t.recNo(), *it); }
       else EXPECT_TRUE(t.eof());
       EXPECT_EQ(t.seek(s.v, true), present);
-      if (it == want.end()) EXPECT_TRUE(t.eof());
+      if (it == want.end()) { EXPECT_TRUE(t.eof()); }
       else EXPECT_EQ(t.recNo(), *it);
     }
   }
@@ -230,11 +230,11 @@ TEST(Index, KeyExpressionsOfTheCatalogue) {
               {"111", 12, "08:30", 2022, 1, 2, "S"}, {"111", -5, "10:00", 2022, 1, 1, "S"}};
   for (auto& r : rows) {
     ASSERT_TRUE(t->tryAppend());
-    t->put("CPF", std::string(r.cpf));
-    t->put("I7_0", Decimal(r.i7));
-    t->put("HORAG", std::string(r.hora));
-    t->put("DATAG", *Date::ymd(r.y, r.m, r.d));
-    t->put("ATV_BRASIL", std::string(r.atv));
+    ASSERT_TRUE(t->put("CPF", std::string(r.cpf)));
+    ASSERT_TRUE(t->put("I7_0", Decimal(r.i7)));
+    ASSERT_TRUE(t->put("HORAG", std::string(r.hora)));
+    ASSERT_TRUE(t->put("DATAG", *Date::ymd(r.y, r.m, r.d)));
+    ASSERT_TRUE(t->put("ATV_BRASIL", std::string(r.atv)));
     ASSERT_TRUE(t->unlock());
   }
   struct Case { const char* expr; std::vector<uint32_t> order; Value seek; uint32_t found; } cases[] = {
@@ -295,9 +295,9 @@ TEST(Index, FilterAndDeletedRecordsAreHidden) {
   auto t = testing::mustOpen(dir / "F.DBF");
   for (int i = 1; i <= 10; ++i) {
     ASSERT_TRUE(t->tryAppend());
-    t->put("CPF", std::string(i % 2 ? "1" : "2"));
-    t->put("V", Decimal(i));
-    if (i % 3 == 0) t->deleteRecord();
+    ASSERT_TRUE(t->put("CPF", std::string(i % 2 ? "1" : "2")));
+    ASSERT_TRUE(t->put("V", Decimal(i)));
+    if (i % 3 == 0) { ASSERT_TRUE(t->deleteRecord()); }
     ASSERT_TRUE(t->unlock());
   }
   ASSERT_TRUE(t->attachIndex(dir / "F", "CPF"));

@@ -72,7 +72,7 @@ TEST_F(LockWaits, RecordLockWaitsItsSecondsInHalfSecondPollsAndEscEndsIt) {
   selectArea(42)->goTo(2);
   EXPECT_TRUE(REC_LOCK(0));
   EXPECT_TRUE(rec.messageLines.empty());
-  workAreas().current()->unlock();
+  EXPECT_TRUE(workAreas().current()->unlock());
   // And the locked one comes free once the other terminal lets go.
   other->closeInput();
   EXPECT_EQ(other->wait(), 0);
@@ -150,7 +150,7 @@ TEST_F(LockWaits, WithoutLimitTheWaitLastsUntilTheOtherTerminalLetsGo) {
     EXPECT_EQ(wait.polls, 0);
     ASSERT_EQ(wait.messageLines.size(), 2u);
     EXPECT_EQ(wait.messageLines.back(), "");
-    workAreas().current()->unlock();
+    EXPECT_TRUE(workAreas().current()->unlock());
   }
   EXPECT_EQ(workAreas().current()->recCount(), 3u);  // the append went through
 }

@@ -13,7 +13,7 @@
 #include "tx/store/catalogue.h"
 #include "tx/store/layouts.h"
 #include "tx/store/maintenance.h"
-#include "tx/store/operator.h"
+#include "recording_operator.h"
 
 namespace tx {
 extern void (*g_upgradeHook)(const char* point);
@@ -114,7 +114,7 @@ class Maintenance : public ::testing::Test {
     for (size_t r = 0; r < rows.size(); ++r) {
       ASSERT_TRUE(t->tryAppend());
       for (auto& [f, v] : rows[r]) ASSERT_TRUE(t->put(f, v)) << f;
-      if (std::find(deleted.begin(), deleted.end(), int(r)) != deleted.end()) ASSERT_TRUE(t->deleteRecord());
+      if (std::find(deleted.begin(), deleted.end(), int(r)) != deleted.end()) { ASSERT_TRUE(t->deleteRecord()); }
       ASSERT_TRUE(t->unlock());
     }
   }
@@ -410,7 +410,7 @@ TEST_F(Maintenance, ReorgRebuildsDamagedIndexesAndPacksEveryReturnTable) {
     Table* t = workAreas().table(4);
     ASSERT_TRUE(t->put("CPF", std::string("1234567890") + char('0' + i)));
     ASSERT_TRUE(t->put("I7_0", Decimal(i)));
-    if (i == 2) ASSERT_TRUE(t->deleteRecord());
+    if (i == 2) { ASSERT_TRUE(t->deleteRecord()); }
     ASSERT_TRUE(t->unlock());
   }
   workAreas().closeAll();

@@ -12,7 +12,7 @@
 
 #include "forked_child.h"
 #include "store_test_util.h"
-#include "tx/store/operator.h"
+#include "recording_operator.h"
 #include "tx/store/table.h"
 
 namespace tx {
@@ -48,9 +48,9 @@ void eachSeesWhatTheOtherWrote() {
     c.receive();
     for (int i = 100; i >= 1; --i) {  // backwards, so index and natural order differ
       if (!t->tryAppend()) _exit(3);
-      t->put("CPF", cpfOf(i));
-      t->put("NOME", std::string("NOME ") + std::to_string(i));
-      t->unlock();
+      testing::orExit(t->put("CPF", cpfOf(i)));
+      testing::orExit(t->put("NOME", std::string("NOME ") + std::to_string(i)));
+      testing::orExit(t->unlock());
     }
     c.say(true);
     c.receive();
@@ -63,7 +63,7 @@ void eachSeesWhatTheOtherWrote() {
     t->seek(cpfOf(1));
     c.say(bool(t->tryLockRecord()));  // holds the lock on the record of CPF 1
     c.receive();
-    t->unlock();
+    testing::orExit(t->unlock());
     c.say(true);
     c.receive();
     t->seek(cpfOf(1));
@@ -111,7 +111,7 @@ void eachSeesWhatTheOtherWrote() {
   EXPECT_EQ(t->tryLockTable().code, Status::Busy);
   ASSERT_TRUE(t->seek(cpfOf(2)));
   EXPECT_TRUE(t->tryLockRecord());  // another record is free
-  t->unlock();
+  EXPECT_TRUE(t->unlock());
   child.send('.');
   ASSERT_EQ(child.receive(), 'y');  // the other released it
   ASSERT_TRUE(t->seek(cpfOf(1)));
@@ -121,7 +121,7 @@ void eachSeesWhatTheOtherWrote() {
   ASSERT_TRUE(t->tryLockTable());
   child.send('.');
   EXPECT_EQ(child.receive(), 'y');  // no append, no table lock while this one holds the table
-  t->unlock();
+  EXPECT_TRUE(t->unlock());
   child.send('.');
   EXPECT_EQ(child.receive(), 'y');
   EXPECT_EQ(t->recCount(), 101u);
@@ -180,8 +180,8 @@ TEST(Processes, PackByAnotherTerminalIsSeen) {
   ASSERT_TRUE(t->attachIndex(idx, "CPF"));
   for (int i = 1; i <= 50; ++i) {
     ASSERT_TRUE(t->tryAppend());
-    t->put("CPF", cpfOf(i));
-    if (i % 2) t->deleteRecord();
+    EXPECT_TRUE(t->put("CPF", cpfOf(i)));
+    if (i % 2) { EXPECT_TRUE(t->deleteRecord()); }
     ASSERT_TRUE(t->unlock());
   }
   ASSERT_TRUE(t->seek(cpfOf(40)));
@@ -198,7 +198,7 @@ TEST(Processes, PackByAnotherTerminalIsSeen) {
   EXPECT_EQ(t->recNo(), 20u);
   EXPECT_FALSE(t->seek(cpfOf(41)));
   ASSERT_TRUE(t->tryAppend());  // and writes go to the new file
-  t->put("CPF", cpfOf(99));
+  EXPECT_TRUE(t->put("CPF", cpfOf(99)));
   ASSERT_TRUE(t->unlock());
   auto again = testing::mustOpen(path);
   EXPECT_EQ(again->recCount(), 26u);
@@ -239,9 +239,9 @@ TEST(Processes, PackKilledAtAnyMomentLeavesEveryLiveRecord) {
     for (int i = 0; i < 3000; ++i) {
       ASSERT_TRUE(t->tryAppend());
       std::string cpf = cpfOf(int(rng() % 100000)), nome = "N" + std::to_string(i);
-      t->put("CPF", cpf);
-      t->put("NOME", nome);
-      if (i % 3 == 0) t->deleteRecord();
+      EXPECT_TRUE(t->put("CPF", cpf));
+      EXPECT_TRUE(t->put("NOME", nome));
+      if (i % 3 == 0) { EXPECT_TRUE(t->deleteRecord()); }
       else live.insert(cpf + "|" + nome);
       ASSERT_TRUE(t->unlock());
     }
@@ -257,7 +257,7 @@ TEST(Processes, PackKilledAtAnyMomentLeavesEveryLiveRecord) {
       Status s;
       auto t = Table::open(path, OpenMode::Shared, &s);
       if (!t || !t->attachIndex(idx, "CPF") || !t->tryLockTable()) _exit(2);
-      t->pack();
+      testing::orExit(t->pack());
       _exit(3);
     });
     int st = child.wait();
@@ -278,11 +278,11 @@ TEST(Processes, PackKilledAtAnyMomentLeavesEveryLiveRecord) {
         // churn: rewrite one live record as it is (the live rows never change), then pack
         if (!t->tryLockTable()) _exit(4);
         t->goTop();
-        t->put("NOME", t->str("NOME"));
-        t->unlock();
-        t->tryLockTable();
-        t->pack();
-        t->unlock();
+        testing::orExit(t->put("NOME", t->str("NOME")));
+        testing::orExit(t->unlock());
+        testing::orExit(t->tryLockTable());
+        testing::orExit(t->pack());
+        testing::orExit(t->unlock());
       }
     });
     ASSERT_EQ(child.receive(), 'y');
@@ -351,9 +351,9 @@ void fillPeople(const std::string& path, const std::string& idx, int n) {
   ASSERT_TRUE(t->attachIndex(idx, "CPF"));
   for (int i = 1; i <= n; ++i) {
     ASSERT_TRUE(t->tryAppend());
-    t->put("CPF", cpfOf(i));
-    t->put("NOME", "N" + std::to_string(i));
-    if (i % 3 == 0) t->deleteRecord();
+    EXPECT_TRUE(t->put("CPF", cpfOf(i)));
+    EXPECT_TRUE(t->put("NOME", "N" + std::to_string(i)));
+    if (i % 3 == 0) { EXPECT_TRUE(t->deleteRecord()); }
     ASSERT_TRUE(t->unlock());
   }
 }
@@ -399,7 +399,7 @@ TEST(Processes, PackKeepsItsLocksThroughTheRename) {
         Status s;
         EXPECT_FALSE(Table::open(path, OpenMode::Exclusive, &s)) << "phase " << phase;
         auto sh = Table::open(path, OpenMode::Shared, &s);
-        if (exclusivePacker) EXPECT_FALSE(sh) << "phase " << phase;
+        if (exclusivePacker) { EXPECT_FALSE(sh) << "phase " << phase; }
         for (Table* t : {sh.get(), before.get()}) {
           if (!t) continue;
           t->goTop();
@@ -409,7 +409,7 @@ TEST(Processes, PackKeepsItsLocksThroughTheRename) {
             EXPECT_FALSE(t->put("NOME", std::string("SEM TRAVA"))) << "phase " << phase;
           }
           EXPECT_FALSE(t->tryAppend()) << "phase " << phase;
-          t->unlock();
+          EXPECT_TRUE(t->unlock());
         }
         packer.send('.');
         ASSERT_EQ(packer.receive(), 'y') << "phase " << phase;  // pack done; then unlocked
@@ -427,7 +427,7 @@ TEST(Processes, PackKeepsItsLocksThroughTheRename) {
       ASSERT_TRUE(t->attachIndex(idx, "CPF"));
       t->goTop();
       EXPECT_TRUE(t->tryLockRecord());  // free again
-      t->unlock();
+      EXPECT_TRUE(t->unlock());
     }
   }
 }
@@ -494,8 +494,8 @@ TEST(Processes, KilledRecordUpdatesLeaveWholeRecords) {
       auto t = testing::mustOpen(path);
       for (int r = 0; r < 3; ++r) {
         ASSERT_TRUE(t->tryAppend());
-        t->put("K", std::string("0"));
-        for (const char* n : names) t->put(n, std::string(500, '0'));
+        EXPECT_TRUE(t->put("K", std::string("0")));
+        for (const char* n : names) EXPECT_TRUE(t->put(n, std::string(500, '0')));
         ASSERT_TRUE(t->unlock());
       }
     }
@@ -511,9 +511,9 @@ TEST(Processes, KilledRecordUpdatesLeaveWholeRecords) {
             t->goTo(r);
             if (!t->tryLockRecord()) _exit(3);
             std::string x(1, char('0' + (v + r) % 10));
-            t->put("K", x);
-            for (const char* n : names) t->put(n, std::string(500, x[0]));
-            t->unlock();
+            testing::orExit(t->put("K", x));
+            for (const char* n : names) testing::orExit(t->put(n, std::string(500, x[0])));
+            testing::orExit(t->unlock());
           }
         }
       });
@@ -603,8 +603,8 @@ TEST(Processes, KilledExclusiveAppendsLeaveWhatEveryReaderSees) {
       c.say(true);
       for (int i = 0;; ++i) {
         if (!t->tryAppend()) _exit(3);
-        t->put("CPF", cpfOf(i));
-        t->unlock();
+        testing::orExit(t->put("CPF", cpfOf(i)));
+        testing::orExit(t->unlock());
       }
     });
     ASSERT_EQ(writer.receive(), 'y');
@@ -633,8 +633,8 @@ TEST(Processes, AForwardWalkNeverVisitsARecordTwice) {
   ASSERT_TRUE(t->attachIndex(idx, "CPF"));
   for (int k : {10, 20, 30, 40, 50}) {
     ASSERT_TRUE(t->tryAppend());
-    t->put("CPF", cpfOf(k));
-    t->put("NOME", "N" + std::to_string(k));
+    EXPECT_TRUE(t->put("CPF", cpfOf(k)));
+    EXPECT_TRUE(t->put("NOME", "N" + std::to_string(k)));
     ASSERT_TRUE(t->unlock());
   }
   Child other([&](Child& c) {

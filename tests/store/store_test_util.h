@@ -50,6 +50,12 @@ inline std::string runPython(const std::string& script, int* rc = nullptr) {
   return out;
 }
 
+// In a forked child, where a failed EXPECT reaches nobody: a failed store call ends the child
+// with status 7, which the parent's checks of the child's answers and exit status meet.
+inline void orExit(const Status& s) {
+  if (!s) _exit(7);
+}
+
 inline std::unique_ptr<Table> mustOpen(const std::string& path, OpenMode mode = OpenMode::Shared) {
   Status s;
   auto t = Table::open(path, mode, &s);

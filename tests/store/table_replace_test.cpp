@@ -10,6 +10,7 @@
 #include "forked_child.h"
 #include "store_test_util.h"
 #include "tx/store/table.h"
+#include "tx/store/text.h"
 
 namespace tx {
 namespace os {
@@ -200,6 +201,49 @@ TEST(TableReplacement, ReplacingEveryRecordKeepsTheTableLock) {
   ASSERT_TRUE(t->unlock());
   other.send('.');
   EXPECT_EQ(other.receive(), 'y');  // free once unlocked
+}
+
+// Memo texts go with the records: read back by this engine after each replacement, by a handle
+// opened before it (which follows the new file), and by python3-dbfread; the old records' texts
+// never show through.
+TEST(TableReplace, ReplacingRecordsKeepsTheirMemoTexts) {
+  ScratchDir dir;
+  Layout help;
+  help.name = "H";
+  help.fields = {F("NOME", FieldType::Character, 10), F("TEXTO", FieldType::Memo, 10)};
+  std::string path = dir / "H.DBF";
+  ASSERT_TRUE(Table::create(path, help));
+  auto t = testing::mustOpen(path);
+  auto reader = testing::mustOpen(path);
+  auto rowsWith = [&](const std::vector<std::pair<std::string, std::string>>& texts) {
+    std::vector<Record> rows;
+    for (auto& [name, text] : texts) {
+      Record r(&help);
+      r.at(0) = name;
+      r.at(1) = text;
+      rows.push_back(r);
+    }
+    return rows;
+  };
+  const std::string longText = std::string(700, 'x') + " ação";  // two memo blocks
+  const std::vector<std::vector<std::pair<std::string, std::string>>> rounds = {
+      {{"A", "primeiro"}, {"B", ""}, {"C", longText}},
+      {{"C", "terceiro"}, {"D", "quarto é novo"}},
+  };
+  ASSERT_TRUE(t->tryLockTable());
+  for (const auto& want : rounds) {
+    ASSERT_TRUE(t->replaceRecords(rowsWith(want)));
+    for (Table* h : {t.get(), reader.get()}) {
+      std::vector<std::pair<std::string, std::string>> got;
+      for (h->goTop(); !h->eof(); h->skip()) got.emplace_back(trimRight(h->str("NOME")), h->str("TEXTO"));
+      EXPECT_TRUE(h->readError()) << h->readError().message;
+      EXPECT_EQ(got, want);
+    }
+  }
+  ASSERT_TRUE(t->unlock());
+  std::string out = testing::runPython("from dbfread import DBF\nfor r in DBF('" + path +
+                                       "', encoding='cp850'):\n    print(r['NOME'] + '=' + (r['TEXTO'] or ''))\n");
+  EXPECT_EQ(out, "C=terceiro\nD=quarto é novo\n");
 }
 
 }  // namespace

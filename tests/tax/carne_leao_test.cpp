@@ -165,8 +165,10 @@ TEST(CarneLeaoDates, DueDatesAndBusinessDays) {
   EXPECT_EQ(ULT_DIA(12, 2021, 2), day(31, 1, 2022));
   // The last business day of December avoids 31/12: 31/12/2021 (Friday) -> 30/12.
   EXPECT_EQ(ULT_DIA(12, 2021, 1), day(30, 12, 2021));
-  // 31/12/2022 is a Saturday -> 30/12 (Friday) -> December: one more day back -> 29/12.
-  EXPECT_EQ(ULT_DIA(12, 2022, 1), day(29, 12, 2022));
+  // 31/12/2022 is a Saturday -> Friday 30/12, a business day.
+  EXPECT_EQ(ULT_DIA(12, 2022, 1), day(30, 12, 2022));
+  // 31/12/2023 is a Sunday -> Friday 29/12.
+  EXPECT_EQ(ULT_DIA(12, 2023, 1), day(29, 12, 2023));
   EXPECT_EQ(PROX_DIA(day(26, 2, 2021)), day(1, 3, 2021));    // Saturday -> Monday
   EXPECT_EQ(PROX_DIA(day(31, 12, 2021)), day(3, 1, 2022));   // 2 January 2022 is a Sunday
   EXPECT_EQ(PROX_DIA(day(30, 4, 2021)), day(3, 5, 2021));    // 1 May (Saturday) -> Monday 3
@@ -177,17 +179,18 @@ TEST(CarneLeaoArrears, FineAndSelicInterest) {
   std::map<int, Decimal> selic{{202102, D("0.13")}, {202103, D("0.20")}, {202104, D("0.21")}};
   // January 2021 due 26/02, first business day after it 01/03/2021.
   struct Case { Date payment; const char* corrected; } cases[] = {
-      // Interest: 1 % plus every month the table holds after the due month (0.20 + 0.21).
-      {day(31, 3, 2021), "111.31"},  // 30 days late: fine 9.9 %, interest 1.41
-      {day(15, 5, 2021), "121.41"},  // 75 days late: fine 20 %, interest 1.41
-      {day(1, 3, 2021), "100.00"},   // paid on the first business day: nothing added
+      // Interest: the Selic of the months after the due month up to the month before payment,
+      // plus 1 % for the payment month; days late counted from 01/03, that day included.
+      {day(31, 3, 2021), "111.23"},  // 31 days late: fine 10.23 %, interest 1 %
+      {day(15, 5, 2021), "121.41"},  // 76 days late: fine 20 %, interest 1 + 0.20 + 0.21
+      {day(1, 3, 2021), "101.33"},   // the first business day after the due date is one day late
+      {day(26, 2, 2021), "100.00"},  // paid on the due date: nothing added
   };
   for (auto& c : cases)
     EXPECT_EQ(correctedShortfall(D("100.00"), 1, 2021, c.payment, selic), D(c.corrected)) << c.payment.shown();
-  // A due month the table does not hold: 1 %.
   // June is due 30/07/2021 (31/07 is a Saturday); first business day after it 02/08; paid
-  // 06/08: 4 days, fine 1.32 %.
-  EXPECT_EQ(correctedShortfall(D("100.00"), 6, 2021, day(6, 8, 2021), {}), D("102.32"));
+  // 06/08: 5 days, fine 1.65 %, and 1 % for the payment month.
+  EXPECT_EQ(correctedShortfall(D("100.00"), 6, 2021, day(6, 8, 2021), {}), D("102.65"));
   // A month whose tax paid covers the tax due has nothing in column 8.
   LeaoGrid g;
   g.at(1, kDue) = D("80.00");

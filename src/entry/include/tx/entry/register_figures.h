@@ -1,8 +1,7 @@
-// The figures of the register's lists: the footer counts of the register list, the Selic
-// staleness check and the updated tax or refund of the correction list. Pure.
+// The figures of the register's lists: the footer counts of the register list and the updated
+// tax or refund of the correction list (its Selic from tx/tax/late_payment.h). Pure.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -26,14 +25,6 @@ struct RegisterFooter {
   std::string text() const;
 };
 RegisterFooter registerFooter(const std::vector<RegisterRow>& rows);
-
-// Whether the Selic table, ending at month `lastYearMonth` (yyyymm), is behind `today`: its last
-// month is before the previous month (December of last year counts as up to date in January).
-bool selicStale(int lastYearMonth, Date today);
-
-// The accumulated Selic in percent from the month after `fromYearMonth` up to and including
-// `toYearMonth`, plus the 1 % of the payment month (months missing from the table add nothing).
-Decimal selicSince(int fromYearMonth, int toYearMonth, const std::map<int, Decimal>& selic);
 
 // One row of the updated tax and refund list.
 struct Correction {

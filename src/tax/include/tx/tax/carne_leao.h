@@ -9,6 +9,7 @@
 #include "tx/store/date.h"
 #include "tx/store/decimal.h"
 #include "tx/tax/edition.h"
+#include "tx/tax/late_payment.h"
 
 namespace tx::tax {
 
@@ -52,19 +53,14 @@ void VE_LEAO(const Edition& e, LeaoGrid& g, int month);
 // Mode 4: the income of month m recomputed from the tax paid (column 6) and the deductions.
 void inverseMonth(const Edition& e, LeaoGrid& g, int month);
 
-// Column 8: each month's shortfall of tax paid against tax due corrected to `payment`
-// (fine 0.33 % a day up to 20 %, Selic interest from the month after the due date, 1 % of
-// the payment month), and its total.
+// Column 8: each month's shortfall of tax paid against tax due corrected to `payment` with the
+// late charges of a DARF paid that day (lateCharges), and its total.
 void CORR_DARF(LeaoGrid& g, int baseYear, Date payment, const std::map<int, Decimal>& selic);
 
 // The shortfall of one month corrected to `payment` (column 8 of that month).
 Decimal correctedShortfall(Decimal shortfall, int month, int baseYear, Date payment,
                            const std::map<int, Decimal>& selic);
 
-// The last business day of month (month + offset - 1) of `year`: ULT_DIA(month, year, offset).
-Date ULT_DIA(int month, int year, int offset);
-// The next business day after `d` (PROX_DIA): weekends, 1 January, 1 May.
-Date PROX_DIA(Date d);
 
 // The split of column 5 typed in modes 2 and 4 on the titular's page, for K = dependants x
 // 189.59: equal to K all dependants; above K the excess is social security; below K all social

@@ -66,6 +66,13 @@ struct Edition {
   // social security (value x share).
   std::array<Decimal, 12> monthlyDollarRates{};
   Decimal domesticEmployerShare;
+  // Payment forms (DARF): late payment and late filing.
+  Decimal lateDailyFineRate;       // 0.33 % of the principal a day late
+  Decimal lateFineCap;             // at most 20 %
+  Decimal lateFilingMonthlyRate;   // 1 % of the tax due a month late
+  Decimal lateFilingMinimum;       // 165.74
+  Decimal lateFilingCap;           // at most 20 % of the tax due
+  Decimal darfMinimum;             // 10.00: a smaller DARF is not paid
 
   std::string childrenNationalFund;  // CNPJ of the national children's fund
   std::string elderlyNationalFund;   // CNPJ of the national elderly fund

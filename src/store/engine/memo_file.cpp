@@ -1,5 +1,6 @@
 // The .DBT memo file: reading and writing memo texts in 512-byte blocks.
 #include "memo_file.h"
+#include "byte_order.h"
 
 #include <cstring>
 
@@ -42,7 +43,7 @@ uint32_t write(const os::File& f, uint32_t oldBlock, const std::string& text, st
     *err = "Arquivo de memos ilegível: " + e.text();
     return 0;
   }
-  uint32_t next = hdr[0] | (hdr[1] << 8) | (hdr[2] << 16) | (uint32_t(hdr[3]) << 24);
+  uint32_t next = bytes::le32(hdr);
   if (next == 0) next = 1;
   uint32_t at = 0;
   if (oldBlock > 0 && oldBlock < next) {
@@ -58,7 +59,7 @@ uint32_t write(const os::File& f, uint32_t oldBlock, const std::string& text, st
     *err = "Não foi possível gravar o memo: " + e.text();
     return 0;
   }
-  for (int i = 0; i < 4; ++i) hdr[i] = uint8_t(next >> (8 * i));
+  bytes::put32(hdr, next);
   if (auto e = f.writeAt(0, hdr, 4)) {
     *err = "Não foi possível gravar o memo: " + e.text();
     return 0;

@@ -2,15 +2,16 @@
 #include <cstring>
 
 #include "index_file.h"
+#include "byte_order.h"
 
 namespace tx {
 
 namespace {
 constexpr int kNodeHeader = 16;
-uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-void put32(unsigned char* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-int countOf(const unsigned char* b) { return b[2] | (b[3] << 8); }
-void setCount(unsigned char* b, int n) { b[2] = uint8_t(n); b[3] = uint8_t(n >> 8); }
+using bytes::le32;
+using bytes::put32;
+int countOf(const unsigned char* b) { return bytes::le16(b + 2); }
+void setCount(unsigned char* b, int n) { bytes::put16(b + 2, uint16_t(n)); }
 bool isLeaf(const unsigned char* b) { return b[0] == 1; }
 }  // namespace
 

@@ -125,9 +125,11 @@ class Table {
   // and renamed over the old one; indexes are rebuilt.
   virtual Status pack() = 0;
   virtual Status zap() = 0;
-  // Replaces every record at once by `records` (fields shared by name; memo fields stay empty),
+  // Replaces every record at once by `records` (fields shared by name, memo fields included),
   // the same crash-safe way: other terminals read the old records or the new ones, never a part,
   // and no lock is let go on the way. Invalid, changing nothing, when a value does not fit.
+  // Memo texts are added to the memo file before the new table takes the name; the old
+  // records' memos stay there unused until the table's memo file is next emptied (zap).
   virtual Status replaceRecords(const std::vector<Record>& records) = 0;
 };
 

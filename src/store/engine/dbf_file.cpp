@@ -9,14 +9,15 @@
 #include <ctime>
 
 #include "tx/store/codepage.h"
+#include "byte_order.h"
 
 namespace tx::dbf {
 
 namespace {
-uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-void put32(unsigned char* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-void put16(unsigned char* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+using bytes::le16;
+using bytes::le32;
+using bytes::put16;
+using bytes::put32;
 
 std::string trimmed(std::string_view s) {
   size_t a = 0, b = s.size();
@@ -166,7 +167,7 @@ std::string readHeader(const os::File& f, const std::string& name, Header* h, La
     fd.width = d[16];
     fd.decimals = d[17];
     if (type == 'C') {
-      fd.width = d[16] | (d[17] << 8);
+      fd.width = le16(d + 16);
       fd.decimals = 0;
     } else if (type == 'F') {
       fd.type = FieldType::Numeric;

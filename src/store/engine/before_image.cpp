@@ -1,5 +1,6 @@
 // The before-image file of a table: writing and reading the image of the record change in flight.
 #include "before_image.h"
+#include "byte_order.h"
 
 #include <cctype>
 #include <cstring>
@@ -9,13 +10,8 @@ namespace {
 constexpr char kMagic[8] = {'T', 'X', 'A', 'N', 'T', '0', '1', '\n'};
 constexpr size_t kFixed = 28;
 
-void put32(char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = char(uint8_t(v >> (8 * i)));
-}
-uint32_t le32(const char* p) {
-  auto* u = reinterpret_cast<const unsigned char*>(p);
-  return u[0] | (u[1] << 8) | (u[2] << 16) | (uint32_t(u[3]) << 24);
-}
+using bytes::le32;
+using bytes::put32;
 uint32_t checksum(const char* p, size_t n) {  // FNV-1a
   uint32_t h = 2166136261u;
   for (size_t i = 0; i < n; ++i) h = (h ^ uint8_t(p[i])) * 16777619u;

@@ -23,9 +23,10 @@ struct ReplaceLocks {
 // (os::tempNameFor). It is synced and takes `locks`; the old file is marked replaced (`markOld`,
 // or through its name when empty) so that terminals holding it open the table again by name; it
 // is renamed over `path` and the folder is synced. On failure `tmp` is removed, the old file
-// keeps its contents and unmarked, and the message names the table and the cause. `hook` (tests)
+// keeps its contents and unmarked, and the message names the table and the cause (a mark that
+// cannot be written stops the replacement: terminals holding the old file would not follow). `hook` (tests)
 // is called at "marked" and "renamed".
 Status replaceTableFile(os::File& fresh, const std::string& tmp, const std::string& path, const ReplaceLocks& locks,
-                        const std::function<void(bool on)>& markOld = {}, void (*hook)(const char*) = nullptr);
+                        const std::function<Status(bool on)>& markOld = {}, void (*hook)(const char*) = nullptr);
 
 }  // namespace tx

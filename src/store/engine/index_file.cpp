@@ -39,6 +39,7 @@
 // write bumps while it holds the table's update lock; a reader that finds another value drops
 // this cache (reload) before it reads a page.
 #include "index_file.h"
+#include "byte_order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,8 +49,8 @@ namespace tx {
 namespace {
 constexpr char kMagic[8] = {'T', 'X', 'C', 'D', 'X', '0', '2', '\n'};
 constexpr int kNodeHeader = 16;
-uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-void put32(unsigned char* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
+using bytes::le32;
+using bytes::put32;
 size_t sumSlot(const unsigned char* b) { return b[0] == 1 ? 12 : 4; }
 uint32_t pageSum(const unsigned char* b, uint32_t size) {
   const size_t slot = sumSlot(b);
@@ -212,7 +213,7 @@ std::string IndexFile::reload() {
   entryCount_ = le32(h + 28);
   generation_ = le32(h + 32);
   counter_ = le32(h + 36);
-  size_t n = h[44] | (h[45] << 8);
+  size_t n = bytes::le16(h + 44);
   if (pageSize_ != 4096 && pageSize_ != 16384) return bad("tamanho de página");
   if (keyLen_ < 1 || keyLen_ > 1100 || n > 240) return bad("chave");
   if (root_ == 0 || root_ >= pageCount_) return bad("raiz");
@@ -238,7 +239,7 @@ unsigned char* IndexFile::page(uint32_t n) {
       return nullptr;
     }
     unsigned char kindByte = slot[0];
-    int count = slot[2] | (slot[3] << 8);
+    int count = bytes::le16(slot.get() + 2);
     int cap = int((pageSize_ - kNodeHeader) / (kindByte == 1 ? entryLen() : entryLen() + 4));
     if ((kindByte != 1 && kindByte != 2) || count > cap || !sealed(slot.get(), pageSize_)) {
       slot.reset();

@@ -1,0 +1,120 @@
+// DARF payment forms of a return: which tax, its revenue code, period and due date, principal,
+// late-payment fine and Selic interest, and the text lines of the form. Pure: computed from the
+// return's records and its full computation, never from a screen or a table.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tx/store/date.h"
+#include "tx/store/decimal.h"
+#include "tx/store/return_data.h"
+#include "tx/tax/calc.h"
+#include "tx/tax/edition.h"
+#include "tx/tax/late_payment.h"
+
+namespace tx::payments {
+
+// QUEDARF: the kinds of DARF of the DARF menu (9, a DARF typed whole, has no computation).
+enum class DarfKind {
+  Quota = 1,           // "0211 - Imposto de renda": a quota of the annual tax
+  CarneLeao = 2,       // "0190 - Carnê Leão": the monthly tax on income from individuals
+  CapitalGain = 3,     // "4600 - Ganhos de Capital" ("8523" movable assets abroad)
+  VariableIncome = 4,  // "6015 - Renda Variável"
+  InvestmentFund = 5,  // "6015 - Fundo Investimento"
+  LateFiling = 6,      // "5320 - Multas": the fine for filing the return late
+  ChildrenFund = 7,    // "3351 - Doação ao ECA"
+  ForeignCash = 8,     // "8960 - Moedas em Espécie"
+  ElderlyFund = 11,    // "9090 - Doação ao Idoso"
+};
+std::optional<DarfKind> darfKind(int QUEDARF);
+// Whether the kind takes a quota (1) or a month (2 ... 5) number.
+bool takesQuota(DarfKind k);
+bool takesMonth(DarfKind k);
+
+// What the DARFs of one return are made of.
+struct DarfSource {
+  const tax::Edition* edition = &tax::edition2022();
+  const ReturnData* data = nullptr;       // the return, after tax::calculate
+  const tax::CalcResult* calc = nullptr;  // its computation
+  std::array<Date, 8> quotaDueDates{};    // ADATVENC: VCTO1 ... VCTO8 of DEFINE
+  tax::SelicTable selic;                  // UFIRM
+  std::string CANOATUAL = "22";
+};
+
+// One DARF asked for.
+struct DarfRequest {
+  DarfKind kind = DarfKind::Quota;
+  int number = 0;        // the quota (1 ... 8) or the month (1 ... 12); the payment of a donation
+  int gain = 0;          // capital gains: the gain's number (BEM_NRO)
+  std::string dependent; // carnê-leão, variable income: the dependant's CPF (empty: the holder)
+  Date payment;          // DF_PGTO: the day it is paid
+  bool several = false;        // QUANTDARF 2: one of several quotas or months printed together
+  bool quotasTogether = true;  // CDARFUTU: several quotas paid in the same month
+};
+
+struct Darf {
+  DarfKind kind = DarfKind::Quota;
+  int number = 0;                 // quota, month or donation
+  int QTD_QUOTA = 0;
+  std::string DF_CODIG;           // 04 revenue code
+  Date DF_PERIODO;                // 02 period of assessment
+  std::string DF_REFER;           // 05 reference number (16 digits or blank)
+  Date DF_VCTO;                   // 06 due date
+  Date DDATAUTIL;                 // first business day after the due date
+  Date DF_PGTO;                   // payment date
+  std::string cpf, name, phone;   // 03, 01: the holder or the dependant
+  Decimal IMPO_REAL;              // 07 principal
+  tax::LateCharges charges;       // 08 fine, 09 interest with their percentages
+  Decimal VAL_TOTAL;              // 10 total
+  std::array<std::string, 5> DF_OUTR;  // the left column's text lines, 35 characters each
+  bool interestLeftOpen = false;  // several quotas not paid together: boxes 09 and 10 blank
+  bool quotasTogether = false;    // CDARFUTU = "S"
+  int saleYear = 0;               // capital gains: year of the sale
+  int gainType = 0;               // capital gains: TIPO_BEM
+  bool movableAbroad = false;     // capital gains: a movable asset abroad (code 8523)
+
+  bool belowMinimum(const tax::Edition& e) const { return VAL_TOTAL < e.darfMinimum; }
+  // "Valido p/ pagamento " + this: "ate dd/mm/yyyy" or "dia dd/mm/yyyy".
+  std::string validity() const;
+  // The two note lines under the validity (blank when none).
+  std::array<std::string, 2> notes(const tax::Edition& e) const;
+};
+
+// BUS_IMPO + PREENCHE + CALCJU: the DARF, or the system's words saying why there is none
+// ("Essa quota não existe !!", "Não há carnê Leão a pagar nesse mês." ...).
+struct DarfOutcome {
+  std::optional<Darf> darf;
+  std::vector<std::string> message;
+};
+DarfOutcome makeDarf(const DarfSource& source, const DarfRequest& request);
+
+// The numbers a kind has DARFs for in this return: the quotas 1 ... QTD_QUOTA, the months with
+// tax left to pay, the donations of the fund; {0} for kinds of one DARF.
+std::vector<int> darfNumbers(const DarfSource& source, const DarfRequest& request);
+
+// The late-filing fine (kind 6) of a return whose tax due is `taxDue`, filed `monthsLate` months
+// late: 1 % of the tax due a month, at least 165.74, at most 20 % of the tax due.
+Decimal lateFilingFine(const tax::Edition& e, Decimal taxDue, int monthsLate);
+
+// FAZONOME: the job name of a contributor's DARFs, "Darf Quota 3 do IRPF2022 - ANA SILVA";
+// the name's words keep only letters, digits and blanks, so no path can come out of it.
+std::string jobName(const Darf& d, const std::string& CANOATUAL, int lastNumber = 0);
+
+// The texts handed to the payment site (sheet type 2) in its field order; refused for the funds'
+// donations with "O código para doação para o ECA ou IDOSO somente no IRPF".
+struct SiteValues {
+  std::string cpf, birthDate, observation, code, dueDate, principal, fine, interest, total, period,
+      reference, consolidation, quota = "0", saleDate, gainFlag;
+};
+struct SiteHandOver {
+  std::optional<SiteValues> values;
+  std::string refusal;
+};
+SiteHandOver siteValues(const Darf& d, const ReturnData& data);
+// The hand-over as text, one "field: value" line each.
+std::string siteText(const SiteValues& v);
+
+}  // namespace tx::payments
