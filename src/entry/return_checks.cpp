@@ -4,6 +4,7 @@
 #include <set>
 
 #include "tx/entry/document_numbers.h"
+#include "tx/entry/section_rules.h"
 #include "tx/store/text.h"
 
 namespace tx::entry {
@@ -103,7 +104,8 @@ std::string checkReturn(ReturnData& r) {
         return where(2, i, "I1_8") + "CPF digitado não consta na relação dos dependentes";
     }
   }
-  return {};
+  // The rules of the lists (groups, payment codes, persons' numbers...).
+  return checkListRows(r);
 }
 
 }  // namespace tx::entry

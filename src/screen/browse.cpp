@@ -136,6 +136,12 @@ void Browse::draw() {
   cur.visible = false;
 }
 
+int Browse::columnLeft(int c) const {
+  for (auto [col, x] : visible_)
+    if (col == c) return x;
+  return -1;
+}
+
 void Browse::up(long n) {
   long m = src_.skip(-n);
   row_ = std::max(0, row_ + int(m));

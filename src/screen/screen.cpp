@@ -28,6 +28,12 @@ void tickTimers(Screen& s) {
 }  // namespace
 
 Event Screen::rawKey() {
+  if (!pushed_.empty()) {
+    Event e = std::move(pushed_.front());
+    pushed_.pop_front();
+    state_->vars.ULTTECLA = e.key;
+    return e;
+  }
   for (;;) {
     present();
     auto e = driver_->read(1000);
@@ -52,6 +58,7 @@ Event Screen::inkey(bool reportActions) {
 }
 
 std::optional<Event> Screen::poll() {
+  if (!pushed_.empty()) return rawKey();
   present();
   auto e = driver_->read(0);
   if (e && (e->key == key::Tick || e->key == key::Resize)) return std::nullopt;

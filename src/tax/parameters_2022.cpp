@@ -43,6 +43,9 @@ Edition build() {
   e.minimumQuota = D("50.00");
   e.maxQuotas = 8;
   e.simplifiedCapTaxFloor = D("8127.07");
+  e.monthlyDollarRates = {D("4.0943"), D("4.1616"), D("4.3157"), D("4.7355"), D("5.2573"), D("5.8223"),
+                          D("5.1877"), D("5.3485"), D("5.3846"), D("5.2722"), D("5.6166"), D("5.4848")};
+  e.domesticEmployerShare = D("0.314286");
   e.lateDailyFineRate = D("0.33");
   e.lateFineCap = D("20");
   e.lateFilingMonthlyRate = D("1");
@@ -72,6 +75,9 @@ Edition build() {
       {"DENTREGA", e.filingDeadline.shown(), from, "prazo de entrega da declaração"},
       {"DDIADEBA", e.lastSingleQuotaDebit.shown(), from, "último dia para débito automático de quota única"},
       {"QUOTAMIN", money(e.minimumQuota), from, "valor mínimo da quota; até 8 quotas"},
+      {"DOLARMES", "4.0943; 4.1616; 4.3157; 4.7355; 5.2573; 5.8223; 5.1877; 5.3485; 5.3846; 5.2722; 5.6166; 5.4848",
+       from, "cotação do dólar de janeiro a dezembro nos valores mensais"},
+      {"PATRONAL", "0.314286", from, "parte patronal do INSS do empregado doméstico nos valores mensais"},
       {"MULTAMORA", "0.33 % ao dia, até 20 %", from, "multa de mora do DARF pago em atraso"},
       {"MULTAENTR", "1 % ao mês do imposto devido; mínimo " + money(e.lateFilingMinimum) + ", até 20 %", from,
        "multa por atraso na entrega da declaração"},

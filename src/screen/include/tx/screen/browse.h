@@ -90,6 +90,9 @@ class Browse {
   // Draws and serves keys until one that is not the browse's; returns it.
   Event run();
   int column() const { return col_; }     // current column (index in columns)
+  void setColumn(int c) { col_ = c; }     // moves the cursor to column c (drawn at the next draw)
+  // Screen column where column c was drawn last time, -1 when it was not shown.
+  int columnLeft(int c) const;
   int screenRow() const { return row_; }  // row of the cursor among the data rows
   bool onAppendRow() const { return onAppend_; }
   const std::string& seekText() const { return seek_; }

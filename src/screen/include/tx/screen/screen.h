@@ -214,6 +214,9 @@ class Screen {
   Event inkey(bool reportActions = false);
   // Reads a key without waiting.
   std::optional<Event> poll();
+  // Makes `e` the next key a wait returns, before anything typed (a list starts editing a cell
+  // with the character that was typed on it).
+  void pushKey(Event e) { pushed_.push_back(std::move(e)); }
   void flushTypeAhead() { driver_->flushInput(); }
   void bell() { driver_->bell(); }
   void sleep(int ms);
@@ -230,6 +233,7 @@ class Screen {
   Surface surface_;
   Cursor cursor_;
   std::string clipboard_;
+  std::deque<Event> pushed_;
   std::unique_ptr<State> state_;
 };
 

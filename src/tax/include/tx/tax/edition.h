@@ -61,6 +61,11 @@ struct Edition {
   // Constants of the inverse computation of the simplified model.
   Decimal simplifiedCapTaxFloor;  // 8,127.07: a tax from which the discount is at its cap
 
+  // Monthly breakdowns of the list editor: the dollar rate of each month of the base year
+  // (value / rate gives the dollar column) and the employer's share of a domestic employee's
+  // social security (value x share).
+  std::array<Decimal, 12> monthlyDollarRates{};
+  Decimal domesticEmployerShare;
   // Payment forms (DARF): late payment and late filing.
   Decimal lateDailyFineRate;       // 0.33 % of the principal a day late
   Decimal lateFineCap;             // at most 20 %
