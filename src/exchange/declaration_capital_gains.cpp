@@ -2,6 +2,7 @@
 // works out (the same functions as the summary and the statements), the consolidations by group,
 // or the fixed empty section of a return without capital-gain records (SEMGANHO).
 #include "declaration_sections.h"
+#include "tx/gains/alienation.h"
 #include "tx/gains/brackets.h"
 #include "tx/gains/rules.h"
 #include "tx/gains/summary.h"
@@ -62,18 +63,9 @@ bool purchasers(Element parent, const Record& a) {
     list.child("item").S("cpfCnpj", a.str("CPFADQ")).T("nome", a.str("NOME_ADQ"));
     return true;
   }
-  std::vector<std::string> names, numbers;
-  const std::string text = a.str("CPFNOME");
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t comma = text.find(',', start);
-    std::string piece = trimBlanks(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (!piece.empty()) (piece.find_first_of("0123456789") != std::string::npos ? numbers : names).push_back(piece);
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  if (names.size() != numbers.size()) return false;
-  for (size_t i = 0; i < names.size(); ++i) list.child("item").S("cpfCnpj", numbers[i]).T("nome", names[i]);
+  const gains::Purchasers p = gains::purchasersOf(a.str("CPFNOME"));
+  if (!p.paired()) return false;
+  for (size_t i = 0; i < p.names.size(); ++i) list.child("item").S("cpfCnpj", p.numbers[i]).T("nome", p.names[i]);
   return true;
 }
 

@@ -465,4 +465,17 @@ std::vector<std::string> settleExemptions(Record& a, const ExemptionAnswers& ans
   return said;
 }
 
+Purchasers purchasersOf(const std::string& text) {
+  Purchasers p;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    std::string piece = trimBlanks(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (!piece.empty()) (piece.find_first_of("0123456789") != std::string::npos ? p.numbers : p.names).push_back(piece);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return p;
+}
+
 }  // namespace tx::gains

@@ -306,19 +306,10 @@ class Statement {
       ++p_.QLIN();
     } else {
       // The comma-separated list: the i-th number with the i-th name, one purchaser a row.
-      std::vector<std::string> names, numbers;
-      const std::string text = a_.str("CPFNOME");
-      size_t start = 0;
-      while (start <= text.size()) {
-        size_t comma = text.find(',', start);
-        std::string piece = trimBlanks(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (!piece.empty()) (piece.find_first_of("0123456789") != std::string::npos ? numbers : names).push_back(piece);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-      }
-      for (size_t i = 0; i < std::max(names.size(), numbers.size()); ++i) {
-        if (i < numbers.size()) say(1, numbers[i]);
-        if (i < names.size()) say(25, names[i]);
+      const gains::Purchasers p = gains::purchasersOf(a_.str("CPFNOME"));
+      for (size_t i = 0; i < std::max(p.names.size(), p.numbers.size()); ++i) {
+        if (i < p.numbers.size()) say(1, p.numbers[i]);
+        if (i < p.names.size()) say(25, p.names[i]);
         ++p_.QLIN();
       }
     }

@@ -272,22 +272,28 @@ int batchLoad(const std::string& file, std::ostream& out, std::ostream& err) {
   return status;
 }
 
-int batchDump(const std::string& cpf, std::ostream& out, std::ostream& err) {
+std::optional<ReturnData> readRegisteredReturn(const std::string& cpf, std::ostream& err) {
   if (!validCpfText(cpf)) {
     err << "CPF " << cpf << " deve ter 11 dígitos\n";
-    return 1;
+    return std::nullopt;
   }
-  if (!returnTablesPresent(err)) return 1;
+  if (!returnTablesPresent(err)) return std::nullopt;
   ReturnData data;
   if (!entry::readReturn(cpf, data)) {
     err << "Não foi possível ler as tabelas da pasta " << storeContext().LOCARQ << "\n";
-    return 1;
+    return std::nullopt;
   }
   if (!data.single(9)) {
     err << "CPF " << cpf << " não está cadastrado na pasta " << storeContext().LOCARQ << "\n";
-    return 1;
+    return std::nullopt;
   }
-  out << exchange::writeReturn(data, clock()) << "\n";
+  return data;
+}
+
+int batchDump(const std::string& cpf, std::ostream& out, std::ostream& err) {
+  auto data = readRegisteredReturn(cpf, err);
+  if (!data) return 1;
+  out << exchange::writeReturn(*data, clock()) << "\n";
   return 0;
 }
 

@@ -128,16 +128,9 @@ int batchDarf(const DarfCommand& c, std::ostream& out, std::ostream& err) {
     payment = tax::weekendToMonday(payment);
   }
 
-  entry::ReturnReader reader;
-  if (!reader.ok()) {
-    err << "Não foi possível ler as tabelas da pasta " << storeContext().LOCARQ << "\n";
-    return 1;
-  }
-  ReturnData data = reader.read(c.cpf);
-  if (!data.single(9)) {
-    err << "CPF " << c.cpf << " não está cadastrado na pasta " << storeContext().LOCARQ << "\n";
-    return 1;
-  }
+  auto read = readRegisteredReturn(c.cpf, err);
+  if (!read) return 1;
+  ReturnData& data = *read;
   tax::CalcParams params = programCalcParams();
   params.paymentDate = payment;
   tax::CalcResult calc = tax::calculate(data, params);

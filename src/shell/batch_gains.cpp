@@ -128,19 +128,9 @@ void worksheetLines(std::ostream& out, const std::string& cpf, const gains::Work
 }  // namespace
 
 int batchGains(const std::string& cpf, std::ostream& out, std::ostream& err) {
-  if (cpf.size() != 11 || cpf.find_first_not_of("0123456789") != std::string::npos) {
-    err << "CPF " << cpf << " deve ter 11 dígitos\n";
-    return 1;
-  }
-  ReturnData data;
-  if (!entry::readReturn(cpf, data)) {
-    err << "Não foi possível ler as tabelas da pasta " << storeContext().LOCARQ << "\n";
-    return 1;
-  }
-  if (!data.single(9)) {
-    err << "CPF " << cpf << " não está cadastrado na pasta " << storeContext().LOCARQ << "\n";
-    return 1;
-  }
+  auto read = readRegisteredReturn(cpf, err);
+  if (!read) return 1;
+  ReturnData& data = *read;
   for (const auto& o : gains::recomputeAlienations(data)) out << alienationLine(cpf, o) << "\n";
   for (const std::string& person : gains::worksheetPersons(data)) {
     gains::PersonWorksheets p = gains::personWorksheets(data, person);

@@ -2,6 +2,8 @@
 // intermediate save SAL_DEC and leaving SAI_DA_DEC.
 #include "return_frame.h"
 
+#include "sending.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -274,6 +276,10 @@ bool editReturn(const std::string& cpf, bool newTaxpayer) {
                                              "neste terminal e podem ser recuperados (F4)."},
                     8);
     entry::closeWorkCopies();
+  } else if (s.OPTTRAN == 1 || (s.OPTTRAN == 2 && frame.ret.IMP09.num("ESTATUS").toInt() == s.SOESTE)) {
+    // sent to the official program as saved, when the terminal's setting asks for it
+    screen::MENS(0, "Transferindo os dados para o programa da Receita....");
+    sendReturn(frame.ret.cpf, true);
   }
   reopenRegister();
   s.keepOpenReturn = nullptr;

@@ -66,6 +66,26 @@ TEST_F(ReturnFrame, TitleNamesTheFolderAndTheTaxpayer) {
   EXPECT_EQ(assetsTotal(), "3000.00");  // the final save computed the totals
 }
 
+// "Envia ao terminar só a declaração com status escolhido": the saved return is sent to the official
+// program's folder only when its status is the one chosen.
+TEST_F(ReturnFrame, AReturnWithTheChosenStatusIsSentWhenSaved) {
+  const std::string irpf = root + "/IRPF/";
+  fs::create_directories(irpf);
+  setenv("TX2022_HASH_TOOL", TX2022_HASH, 1);
+  ProgramState& s = programState();
+  s.LOCIRPF = irpf;
+  s.OPTTRAN = 2;
+  s.SOESTE = 6;
+  open({Event(key::altLetter(U'T'))});
+  EXPECT_FALSE(fs::exists(irpf + kCpf));
+  s.SOESTE = 5;
+  open({Event(key::altLetter(U'T'))});
+  unsetenv("TX2022_HASH_TOOL");
+  EXPECT_TRUE(fs::exists(irpf + kCpf + "/" + kCpf + "-0000000000.xml"));
+  EXPECT_TRUE(fs::exists(irpf + kCpf + "/" + kCpf + "-0000000000.conf"));
+  EXPECT_TRUE(everShown("Declaração de ANA LIMA foi transferida e 00 GCap"));
+}
+
 TEST_F(ReturnFrame, ProtectedReturnLeftWithoutChangingTheStatusIsNotSaved) {
   programState().STATRAVA = 5;
   workAreas().closeAll();

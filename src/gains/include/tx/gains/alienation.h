@@ -77,4 +77,12 @@ struct ExemptionAnswers {
 // Sets the exemption flags of `a` from the answers and the limits; returns the messages shown.
 std::vector<std::string> settleExemptions(Record& a, const ExemptionAnswers& answers, int propertiesListed);
 
+// The purchasers of an alienation sold to several (`CPFNOME`: CPFs/CNPJs and names separated by
+// commas, in any order; the i-th number goes with the i-th name).
+struct Purchasers {
+  std::vector<std::string> numbers, names;
+  bool paired() const { return numbers.size() == names.size(); }
+};
+Purchasers purchasersOf(const std::string& CPFNOME);
+
 }  // namespace tx::gains

@@ -31,6 +31,11 @@ bool prepareBatch(const BatchOptions& o, std::ostream& err);
 // What the computation needs from the program folder: the Selic table (UFIRM) and the dollar
 // rate (DEFINE).
 tax::CalcParams programCalcParams();
+
+// The registered return of `cpf` for a batch command; nullopt, told on `err`, when the CPF is not
+// 11 digits, the data folder has no return tables or they cannot be read, or the CPF is not in
+// the register.
+std::optional<ReturnData> readRegisteredReturn(const std::string& cpf, std::ostream& err);
 // Country names by code, from the program folder's country table.
 std::map<std::string, std::string> countryNames();
 
