@@ -212,14 +212,15 @@ TEST(ImportCommand, AWholeReturnWithItsReceiptIsReadAndCalcsToTheFileTotals) {
   ASSERT_EQ(notes.size(), 6u);
   EXPECT_EQ(notes[1], "Existe pendencia na declaracao de       2021");
 
-  // The recomputation gives the totals the header carries: taxable 100000.00, exempt 0,
-  // exclusively taxed 7500.00 (write_declaration.py, scenario "full").
+  // The recomputation gives the totals the header carries: taxable 100000.00, exempt 50.00 (losses
+  // of variable income recovered), exclusively taxed 8684.00 (the 13th salary and the net gain of
+  // variable income; write_declaration.py, scenario "full").
   Outcome c = o.run({"calc", kCpf});
   ASSERT_EQ(c.status, 0) << c.out;
   nlohmann::json calc = nlohmann::json::parse(c.out);
   EXPECT_EQ(v(calc["I13_08"]), "100000.0");
-  EXPECT_EQ(v(calc["I13_44"]), "0.0");
-  EXPECT_EQ(v(calc["I13_45"]), "7500.0");
+  EXPECT_EQ(v(calc["I13_44"]), "50.0");
+  EXPECT_EQ(v(calc["I13_45"]), "8684.0");
 
   // A second import gives the same return, notes not doubled.
   ASSERT_EQ(o.run({"import", dec.string()}).status, 0);

@@ -242,7 +242,10 @@ def main():
     CPF = a.cpf
     year = a.year if a.scenario != "previous" else 2021
     rectification = a.scenario == "rectification"
-    lines = [header(CPF, a.name, year, totals=(10000000, 0, 750000, 725000),
+    # Exempt: the 50.00 of losses recovered in variable income; exclusively taxed: the 7500.00 of
+    # the company's 13th salary and the 1184.00 net gain of January's shares (1234.00 less the
+    # 50.00 carried).
+    lines = [header(CPF, a.name, year, totals=(10000000, 5000, 868400, 725000),
                     rectified="5555555555" if rectification else ""),
              identification(CPF, a.name, "S" if rectification else "N"),
              company_income("11222333000181", "EMPRESA LTDA", 10000000, 800000, 750000, 1000000, 50000),

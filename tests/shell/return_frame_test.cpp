@@ -79,11 +79,12 @@ TEST_F(ReturnFrame, AReturnWithTheChosenStatusIsSentWhenSaved) {
   open({Event(key::altLetter(U'T'))});
   EXPECT_FALSE(fs::exists(irpf + kCpf));
   s.SOESTE = 5;
-  open({Event(key::altLetter(U'T'))});
+  // The assets have no income behind them: the cash problem is asked first ("S" sends anyway).
+  open({Event(key::altLetter(U'T')), Event('S')});
   unsetenv("TX2022_HASH_TOOL");
   EXPECT_TRUE(fs::exists(irpf + kCpf + "/" + kCpf + "-0000000000.xml"));
   EXPECT_TRUE(fs::exists(irpf + kCpf + "/" + kCpf + "-0000000000.conf"));
-  EXPECT_TRUE(everShown("Declaração de ANA LIMA foi transferida e 00 GCap"));
+  EXPECT_TRUE(everShown("Essa declaração NÃO DEVE ser transferida"));
 }
 
 TEST_F(ReturnFrame, ProtectedReturnLeftWithoutChangingTheStatusIsNotSaved) {
