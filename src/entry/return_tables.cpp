@@ -85,14 +85,15 @@ bool readReturn(const std::string& cpf, ReturnData& out) {
   return true;
 }
 
-std::vector<std::string> registerCpfs() {
+std::vector<std::string> registerCpfs(bool markedOnly) {
   std::vector<std::string> cpfs;
   // A register already open (a reader's, the register screen's) stays open for its user.
   const bool wasOpen = workAreas().table(9) != nullptr;
   if (!wasOpen && !ABERTURA(9)) return cpfs;
   Table* t = selectArea(9);
   t->setOrder(1);
-  for (t->goTop(); !t->eof(); t->skip()) cpfs.push_back(trimRight(t->str("CPF")));
+  for (t->goTop(); !t->eof(); t->skip())
+    if (!markedOnly || t->str("IMPRE") == "S") cpfs.push_back(trimRight(t->str("CPF")));
   if (!wasOpen) workAreas().close(9);
   return cpfs;
 }

@@ -109,18 +109,6 @@ bool abandoned() {
   return false;
 }
 
-// The register's CPFs a job over several returns prints: all, or those marked (IMPRE = "S").
-std::vector<std::string> registerSelection(bool markedOnly) {
-  std::vector<std::string> out;
-  if (!markedOnly) return entry::registerCpfs();
-  entry::ReturnReader reader;
-  for (const auto& c : entry::registerCpfs()) {
-    ReturnData d = reader.read(c);
-    if (d.single(9) && d.single(9)->str("IMPRE") == "S") out.push_back(c);
-  }
-  return out;
-}
-
 // "Informe nome do Grupo: ": the group file's name (the program folder's name + ".grp"); nullopt
 // on Esc or an empty name.
 std::optional<std::string> askGroupFile() {
@@ -142,7 +130,7 @@ bool createGroup(std::vector<std::string>& cpfs) {
     auto path = askGroupFile();
     if (!path) return false;
     if (reports::readWholeFile(*path) && screen::AVISOSN("Grupo já existente! Recriar?", 2) != "S") continue;
-    cpfs = registerSelection(true);
+    cpfs = entry::registerCpfs(true);
     if (std::string e = reports::writePrivateFile(*path, reports::groupFileText(cpfs)); !e.empty()) {
       screen::AVISOSN(*path + ": " + e, 8);
       return false;
@@ -311,7 +299,7 @@ void SELECIONA() {
       cpfs.push_back(cpf);
       break;
     }
-    case 2: cpfs = registerSelection(true); break;
+    case 2: cpfs = entry::registerCpfs(true); break;
     case 3: case 4: {
       int b = screen::MSGALERT(std::vector<std::string>{"Ordem de Impressão"},
                                {" Ordenado pelo CPF       ", " Ordenado pelo Nome      "}, "", "");
@@ -326,7 +314,7 @@ void SELECIONA() {
       if (b == 1 ? !createGroup(cpfs) : b == 2 ? !loadGroup(cpfs) : true) return;
       break;
     }
-    default: cpfs = registerSelection(false); break;
+    default: cpfs = entry::registerCpfs(); break;
   }
   // QUECON 4: every folder of the terminal's list that exists, each one's register in turn.
   std::vector<std::string> folders{storeContext().LOCARQ};

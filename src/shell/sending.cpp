@@ -135,21 +135,7 @@ void sendSeveral(int command) {
   const long started = clock().secondsOfDay();
   auto settings = screenSettings();
   if (!settings) return;
-  std::vector<std::string> cpfs;
-  {
-    entry::ReturnReader reader;
-    if (!reader.ok()) {
-      screen::AVISOSN("Não foi possível ler as tabelas da pasta " + storeContext().LOCARQ, 8);
-      return;
-    }
-    for (const auto& cpf : entry::registerCpfs()) {
-      if (command == 62) {
-        ReturnData d = reader.read(cpf);
-        if (!d.single(9) || d.single(9)->str("IMPRE") != "S") continue;
-      }
-      cpfs.push_back(cpf);
-    }
-  }
+  const std::vector<std::string> cpfs = entry::registerCpfs(command == 62);
   if (cpfs.empty()) {
     screen::AVISOSN(command == 62 ? "Nenhum contribuinte selecionado." : "Nenhum contribuinte na pasta.", 8);
     return;

@@ -33,8 +33,9 @@ class ReturnReader {
 // without a register record gives true with an empty IMP09 list.
 bool readReturn(const std::string& cpf, ReturnData& out);
 
-// CPFs of the register (IMP09) in register order.
-std::vector<std::string> registerCpfs();
+// CPFs of the register (IMP09) in register order; with markedOnly, only those marked for a bulk
+// operation (IMPRE = "S").
+std::vector<std::string> registerCpfs(bool markedOnly = false);
 
 // Outcome of writing one return.
 struct WriteOutcome {
