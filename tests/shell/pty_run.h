@@ -66,7 +66,11 @@ class PtyRun {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
       if (output_.find(text) != std::string::npos) return true;
-      if (!readSome(200) && exited()) return output_.find(text) != std::string::npos;
+      if (!readSome(200) && exited()) {
+        while (readSome(100)) {
+        }
+        return output_.find(text) != std::string::npos;
+      }
     }
     return false;
   }
@@ -90,8 +94,13 @@ class PtyRun {
   bool ended(int seconds = 20) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
-      if (exited()) return true;
+      if (exited()) break;
       if (!readSome(100)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // What the program wrote just before it ended is still in the terminal: read it all.
+    if (exited()) {
+      while (readSome(100)) {
+      }
     }
     return exited();
   }
