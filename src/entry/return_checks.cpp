@@ -26,21 +26,6 @@ constexpr Place kCpfs[] = {{3, "CPFDEPEN"}, {3, "CPFRESPON"}, {2, "I1_22"}, {7, 
 // Fields that take a CPF or a CNPJ (stored with separators).
 constexpr Place kCpfOrCnpj[] = {{2, "I1_3"}, {6, "I6_2"}, {3, "CPFHERDE"}};
 
-std::string tableName(int n) { return "IMP" + std::string(n < 10 ? "0" : "") + std::to_string(n); }
-
-std::string where(int table, size_t row, const char* field) {
-  return tableName(table) + " linha " + std::to_string(row + 1) + " " + field + ": ";
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& l : lines) {
-    std::string t = trimBlanks(l);
-    if (!t.empty()) out += (out.empty() ? "" : " ") + t;
-  }
-  return out;
-}
-
 bool hasField(const Record& rec, const char* field) { return rec.layout() && rec.layout()->find(field) >= 0; }
 
 }  // namespace
@@ -56,7 +41,7 @@ std::string checkReturn(ReturnData& r) {
       if (v == "s" || v == "n") v[0] = char(v[0] - 'a' + 'A');
       bool blankAllowed = std::string_view(p.field) != "USAPADRAO";
       if (v != "S" && v != "N" && !(v.empty() && blankAllowed))
-        return where(p.table, i, p.field) + "Responda S ou N (foi \"" + rec.str(p.field) + "\")";
+        return rowRefusal(p.table, i, p.field, {"Responda S ou N (foi \"" + rec.str(p.field) + "\")"});
       rec.set(p.field, v);
     }
   }
@@ -67,7 +52,7 @@ std::string checkReturn(ReturnData& r) {
       Record& rec = it->second[i];
       if (!hasField(rec, p.field) || trimBlanks(rec.str(p.field)).empty()) continue;
       KindCheck k = checkDocument("cpf", rec.str(p.field));
-      if (!k.check.ok) return where(p.table, i, p.field) + joined(k.check.message);
+      if (!k.check.ok) return rowRefusal(p.table, i, p.field, k.check.message);
       rec.set(p.field, trimRight(k.stored));
     }
   }
@@ -78,7 +63,7 @@ std::string checkReturn(ReturnData& r) {
       Record& rec = it->second[i];
       if (!hasField(rec, p.field) || trimBlanks(rec.str(p.field)).empty()) continue;
       KindCheck k = checkDocument("cpfcnpj", rec.str(p.field));
-      if (!k.check.ok) return where(p.table, i, p.field) + joined(k.check.message);
+      if (!k.check.ok) return rowRefusal(p.table, i, p.field, k.check.message);
       rec.set(p.field, trimRight(k.stored));
     }
   }
@@ -96,12 +81,12 @@ std::string checkReturn(ReturnData& r) {
       std::string cpf = trimBlanks(rec.str("I1_8"));
       if (!cpf.empty()) {
         KindCheck k = checkDocument("cpf", cpf);
-        if (!k.check.ok) return where(2, i, "I1_8") + joined(k.check.message);
+        if (!k.check.ok) return rowRefusal(2, i, "I1_8", k.check.message);
         cpf = trimRight(k.stored);
         rec.set("I1_8", cpf);
       }
       if (cpf.empty() || !dependants.count(cpf))
-        return where(2, i, "I1_8") + "CPF digitado não consta na relação dos dependentes";
+        return rowRefusal(2, i, "I1_8", {"CPF digitado não consta na relação dos dependentes"});
     }
   }
   // The rules of the lists (groups, payment codes, persons' numbers...).

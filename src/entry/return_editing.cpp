@@ -6,6 +6,7 @@
 
 #include "tx/entry/blank_return.h"
 #include "tx/entry/return_tables.h"
+#include "tx/entry/section_rules.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/layouts.h"
 #include "tx/store/operator.h"
@@ -82,13 +83,16 @@ void appendUsageLog(const OpenReturn& ret, const std::string& operatorName, long
 
 }  // namespace
 
-void renumberLines(std::vector<Record>& rows, std::string_view lineField) {
-  std::stable_sort(rows.begin(), rows.end(),
-                   [&](const Record& a, const Record& b) { return a.num(lineField) < b.num(lineField); });
-  // In tens only when the last line stays below 9999: numbers are never shared.
-  const long step = long(rows.size()) * 10 < 9999 ? 10 : 1;
-  long n = 0;
-  for (Record& r : rows) r.set(lineField, Decimal(static_cast<long long>(++n * step)));
+void SALVE35(ReturnData& data, std::string_view country) {
+  for (const Record& r : data.records(15))
+    if (trimRight(r.str("ATV_BRASIL")) == country) return;
+  Record& r = data.add(15);
+  r.set("CPF", data.cpf);
+  r.set("ATV_BRASIL", std::string(country));
+  r.set("OPT_20", std::string("N"));
+  r.set("OPT_20E", std::string("N"));
+  r.set("TIPO_LANCA", Decimal(0));
+  r.set("SO_TOTAL", false);
 }
 
 long editingSeconds(long counted, long start, long end) {
@@ -173,8 +177,21 @@ Status SALVATUDO(OpenReturn& ret, bool final, const SaveSettings& settings) {
   else
     op().progress("      Salvando as informaçoes");
   ReturnData d = currentReturn(ret);
+  if (ret.rural()) {
+    SALVE35(d, "S");
+    if (trimRight(ret.IMP09.str("ZEB_EXTER")) == "S") SALVE35(d, "N");
+  }
   for (auto [table, field] : {std::pair{4, "I7_0"}, std::pair{5, "I8_0"}})
-    if (d.tables.count(table)) renumberLines(d.tables[table], field);
+    if (d.tables.count(table)) {
+      // lines numbered anew in their order (tens while they fit, so that one can be put between
+      // two others)
+      std::vector<Record>& rows = d.tables[table];
+      std::stable_sort(rows.begin(), rows.end(),
+                       [&](const Record& a, const Record& b) { return a.num(field) < b.num(field); });
+      std::vector<int> lines(rows.size());
+      numberLinesAnew(lines);
+      for (size_t i = 0; i < rows.size(); ++i) rows[i].set(field, Decimal(lines[i]));
+    }
   // capital-gain operations (other than kind 4) without an owner are the taxpayer's
   if (d.tables.count(7))
     for (Record& op7 : d.tables[7])

@@ -227,6 +227,66 @@ SectionDef rra(int variant) {
   return d;
 }
 
+// The carnê-leão source lists of one person: 17 by source, 18 dated entries (both of kind "F"
+// income from individuals, "E" abroad or "L" cash-book expenses), 24 the one row of social
+// security ("P") or tax paid ("I").
+SectionDef leaoSources(int opc, int variant, const SectionContext& ctx) {
+  SectionDef d;
+  d.OPC = opc;
+  d.variant = variant;
+  d.table = 2;
+  d.kind = SectionKind::Leao;
+  std::string kind = ctx.leaoKind;
+  if (opc == 24 && kind != "I") kind = "P";
+  if (opc != 24 && kind != "E" && kind != "L") kind = "F";
+  const bool dependant = !ctx.leaoPerson.empty();
+  const std::string whose = dependant ? "N" : "S";
+  d.filter = {{"I1_1", RowCondition::Equal, kind}, {"I1_11", RowCondition::Equal, whose}};
+  d.stamps = {{"I1_1", kind}, {"I1_11", whose}};
+  if (dependant) {
+    d.filter.push_back({"I1_8", RowCondition::Equal, ctx.leaoPerson});
+    d.stamps.push_back({"I1_8", ctx.leaoPerson});
+  }
+  const char* money = "@Ez 9999,999.99";
+  if (opc == 24) {
+    const bool inss = kind == "P";
+    d.stamps.push_back({"I1_2", std::string(inss ? "INSS - Grps" : "Receita Federal")});
+    d.columns = {{"I1_2", "Nome", "@S30"}, {"I1_4", inss ? "Total INSS" : "Total Leao", money}};
+    d.hint = inss ? 15 : 14;
+  } else if (opc == 17) {
+    if (kind == "F")
+      d.columns = {{"I1_2", "Nome da fonte pagadora", "@S28"},
+                   {"I1_4", " Valor   ", money},
+                   {"I1_3", "CPF Pagador", "@S18"},
+                   {"I1_40", "Beneficiario", kCpf},
+                   {"I1_41", "Tipo", "@!"}};
+    else
+      d.columns = {{"I1_2", kind == "E" ? "Nome fonte no exterior" : "Descrição da despesa", "@S40"},
+                   {"I1_4", kind == "E" ? "Total R$  " : "Total R$ ", money}};
+    d.hint = 14;
+  } else {
+    d.stamps.push_back({"TIPOCR", std::string(kind == "L" ? "D" : "C")});
+    SectionColumn date{"DT_LC", "Data", "@D"};
+    if (kind == "F")
+      d.columns = {date,
+                   {"I1_2", "Nome da fonte pagadora", "@S28"},
+                   {"I1_4", " Valor   ", money},
+                   {"I1_3", "CPF Pagador", "@S18"},
+                   {"I1_40", "Beneficiario", kCpf},
+                   {"I1_41", "Tipo", "@!"}};
+    else if (kind == "E")
+      d.columns = {date, {"I1_2", "Nome da fonte pagadora", "@S28"}, {"I1_4", " Valor   ", money}};
+    else
+      d.columns = {date,
+                   {"I1_2", "Descrição das despesas", "@S40"},
+                   {"I1_4", "Valor ", money},
+                   {"I1_3", "CPF ou CNPJ", "@S18"}};
+    d.hint = 14;
+  }
+  d.ULT_POS = d.N_CAM = int(d.columns.size());
+  return d;
+}
+
 }  // namespace
 
 int SectionDef::column(const std::string& field) const {
@@ -308,6 +368,10 @@ std::optional<SectionDef> sectionDef(int opc, int variant, const SectionContext&
       d.hint = 14;
       return d;
     }
+    case 17:
+    case 18:
+    case 24:
+      return leaoSources(opc, variant, ctx);
     case 20:
       return rra(variant);
     case 21: {
@@ -318,6 +382,16 @@ std::optional<SectionDef> sectionDef(int opc, int variant, const SectionContext&
       d.columns = {{"NOMEDEPEN", "Nome Completo", "@S41"}, {"PERCENT", "Perct.", "@Z999.99"}};
       d.ULT_POS = d.N_CAM = 2;
       d.frozen = 1;
+      return d;
+    }
+    case 31: {
+      // The catalogue of descriptions of assets and debts (program folder, shared).
+      SectionDef d;
+      d.OPC = 31;
+      d.area = 52;
+      d.columns = {{"DESCRICAO", "Descrição", "@S55"}, {"CODIGO", "Cod.", "@Z 999"}};
+      d.ULT_POS = d.N_CAM = 2;
+      d.hint = 19;
       return d;
     }
     case 27: {
@@ -361,10 +435,14 @@ std::string MRODAPE(int n) {
       return "Tab=Pagamentos efetuados";
     case 9:
       return MRODA("Volta Alt L=n linhas ");
+    case 10:
+      return "Marque com S  Alt + Marca todos  Alt - Desmarca todos  F1=Nome F2=CPF F3=Stat";
     case 11:
       return "TAB=Cálculo do Imposto";
     case 14:
       return "Alt U=Valor mensal";
+    case 15:
+      return "Digite só o valor do INSS. Os valores da pensão e dependentes vem da tela 4";
     case 17:
       return "Shift TAB - volta para cálculos";
     case 18:

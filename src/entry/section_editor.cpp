@@ -21,6 +21,7 @@
 #include "tx/store/catalogue.h"
 #include "tx/store/text.h"
 #include "tx/tax/calc.h"
+#include "tx/tax/checks.h"
 #include "tx/tax/limits.h"
 
 namespace tx::entry {
@@ -39,6 +40,8 @@ Value& gridClipboard() {
 SectionContext contextOf(const OpenReturn& ret) {
   SectionContext c;
   c.finalReturn = trimBlanks(ret.IMP01.str("DecFinal")) == "S";
+  c.leaoPerson = ret.leaoPerson;
+  c.leaoKind = ret.leaoKind;
   c.departure = trimBlanks(ret.IMP01.str("DecSaida")) == "S";
   c.CANOANTER = storeContext().CANOANTER;
   int before = (std::stoi(c.CANOANTER.empty() ? std::string("21") : c.CANOANTER) + 99) % 100;
@@ -177,6 +180,8 @@ class SectionGrid {
   void monthlyBreakdown();
   void copyCell();
   void pasteCell();
+  void fromCatalogue();
+  void toCatalogue();
 
   SectionDef def_;
   OpenReturn& ret_;
@@ -276,7 +281,8 @@ bool SectionGrid::appendRecord() {
                      ? long(unfiltered([&] { return readCopy(t_); }).records.size())
                      : 0;
   if (!ADD_REC(5)) return false;
-  Status st = t_.put("CPF", Value(ret_.cpf));
+  // a catalogue's rows belong to no return
+  Status st = def_.area ? Status::ok() : t_.put("CPF", Value(ret_.cpf));
   for (const auto& [name, value] : def_.stamps)
     if (st) st = t_.put(name, value);
   if (st && line > 0) st = t_.put(def_.lineField, Value(Decimal(line)));
@@ -388,6 +394,18 @@ CellCheck SectionGrid::check(const std::string& f, const Value& v) {
       }
       break;
     }
+    case SectionKind::Leao:
+      if (f == "I1_3" || f == "I1_40") return leaoDocument(f, text(), def_.OPC == 17);
+      if (f == "I1_41") {
+        tax::LetterContext lc;
+        lc.payerCpf = trimBlanks(row.str("I1_3"));
+        lc.beneficiaryCpf = trimBlanks(row.str("I1_40"));
+        tax::LetterCheck c = tax::CHECK_LETRA(trimBlanks(text()), 0, lc);
+        return {c.accepted, v, c.message, !c.error};
+      }
+      if (f == "DT_LC" && std::holds_alternative<Date>(v))
+        return {true, Value(leaoEntryDate(std::get<Date>(v), tax::edition2022().baseYear)), {}};
+      break;
     case SectionKind::Assets:
       if (f == "GRPO") return checkGroup(text());
       if (f == "CODB") return {true, Value(normaliseCode(text(), trimBlanks(row.str("GRPO")))), {}};
@@ -429,7 +447,7 @@ void SectionGrid::afterWrite(const std::string& f, const Value& v, int& extraMov
     }
   }
   if (std::holds_alternative<Decimal>(v) &&
-      (income() || numbered() || def_.kind == SectionKind::Payments ||
+      (income() || numbered() || def_.kind == SectionKind::Payments || def_.kind == SectionKind::Leao ||
        def_.kind == SectionKind::Persons))
     recomputeTotals();
 }
@@ -789,6 +807,53 @@ void SectionGrid::pasteCell() {
   afterWrite(column().field, c.value, extra);
 }
 
+// Alt+F5 on an asset or debt list: the catalogue of descriptions; the row taken there with
+// Ctrl+Enter becomes a new row after the last one (items and lines going on from the last).
+void SectionGrid::fromCatalogue() {
+  SectionExit how = EDITA(31, def_.OPC, ret_);
+  select();
+  Table* cat = workAreas().table(52);
+  if (how != SectionExit::Taken || !cat || cat->eof()) return;
+  const std::string description = trimRight(cat->str("DESCRICAO"));
+  const int code = int(cat->num("CODIGO").toInt());
+  int lastItem = 0;
+  for (t_.goTop(); !t_.eof(); t_.skip())
+    lastItem = std::max<int>(lastItem, int(t_.num(def_.itemField).toInt()));
+  if (!appendRecord()) return;
+  const bool assets = def_.kind == SectionKind::Assets;
+  if (!write(def_.itemField, Value(Decimal(lastItem + 1))) ||
+      !write(assets ? "I7_2" : "I8_2", Value(description)))
+    return;
+  if (assets) {
+    auto [group, codb] = groupAndCodeOf(code);
+    if (!write("GRPO", Value(group)) || !write("CODB", Value(codb))) return;
+  } else {
+    if (!write("I8_5", Value(Decimal(code % 100)))) return;
+  }
+  recomputeTotals();
+}
+
+// Ctrl+Enter on an asset or debt: its description goes to the catalogue (with the asset's group
+// and code as one number, the debt's code) unless the catalogue has it already.
+void SectionGrid::toCatalogue() {
+  if (appendMode_ || t_.eof()) return;
+  const bool assets = def_.kind == SectionKind::Assets;
+  const std::string description = trimRight(t_.str(assets ? "I7_2" : "I8_2"));
+  if (description.empty()) return;
+  const int code = assets ? catalogueCode(t_.str("GRPO"), t_.str("CODB")) : int(t_.num("I8_5").toInt());
+  if (!workAreas().table(52) && !ABERTURA(52)) return select();
+  Table* cat = selectArea(52);
+  bool there = false;
+  for (cat->goTop(); !cat->eof() && !there; cat->skip()) there = trimRight(cat->str("DESCRICAO")) == description;
+  if (!there && ADD_REC(5)) {
+    Status st = cat->put("DESCRICAO", Value(description));
+    if (st) st = cat->put("CODIGO", Value(Decimal(code)));
+    Status u = cat->unlock();
+    if (!st || !u) AVISOSN(!st ? st.message : u.message, 8);
+  }
+  select();
+}
+
 SectionExit SectionGrid::run() {
   if (int(def_.columns.size()) < def_.N_CAM) return SectionExit::Escaped;  // the grid cannot open
   Surface& s = display().surface();
@@ -821,6 +886,19 @@ SectionExit SectionGrid::run() {
     if (k == key::Enter || printable(k)) {
       if (k != key::Enter) display().pushKey(e);
       editCell();
+      continue;
+    }
+    if (k == key::CtrlJ && def_.OPC == 31) {
+      if (appendMode_ || t_.eof()) continue;
+      exit = SectionExit::Taken;
+      break;
+    }
+    if (k == key::CtrlJ && numbered()) {
+      toCatalogue();
+      continue;
+    }
+    if (k == key::alt(key::F(5)) && numbered()) {
+      fromCatalogue();
       continue;
     }
     if (k == key::Del) {
@@ -908,6 +986,24 @@ bool turnDependantsIntoHeirs(Table& t, const SectionDef& heirs) {
   return true;
 }
 
+// The social-security or tax-paid list of a carnê-leão page holds one row, named after its
+// source ("INSS - Grps", "Receita Federal"): an empty list gets it before it opens.
+bool firstLeaoRow(Table& t, const SectionDef& def, const OpenReturn& ret) {
+  CopyRows all = readCopy(t);
+  for (const Record& r : all.records)
+    if (def.accepts(r)) return true;
+  if (!ADD_REC(5)) return false;
+  Status st = t.put("CPF", Value(ret.cpf));
+  for (const auto& [name, value] : def.stamps)
+    if (st) st = t.put(name, value);
+  Status u = t.unlock();
+  if (!st || !u) {
+    AVISOSN(!st ? st.message : u.message, 8);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 SectionExit EDITA(int section, int variant, OpenReturn& ret) {
@@ -927,8 +1023,13 @@ SectionExit EDITA(int section, int variant, OpenReturn& ret) {
     vars().ULTTECLA = key::Esc;
     return SectionExit::Escaped;
   }
-  const int area = workArea(def->table);
+  const int area = def->area ? def->area : workArea(def->table);
+  if (def->area && !workAreas().table(area)) (void)ABERTURA(area);
   Table* t = selectArea(area);
+  if (!t && def->area) {
+    vars().ULTTECLA = key::Esc;
+    return SectionExit::Escaped;  // the catalogue's open told why
+  }
   if (!t) {
     AVISOSN("A cópia de trabalho da tabela IMP" + std::string(def->table < 10 ? "0" : "") +
                 std::to_string(def->table) + " não está aberta.",
@@ -937,6 +1038,10 @@ SectionExit EDITA(int section, int variant, OpenReturn& ret) {
     return SectionExit::Escaped;
   }
   if (section == 3 && def->variant == 45 && !turnDependantsIntoHeirs(*t, *def)) {
+    vars().ULTTECLA = key::Esc;
+    return SectionExit::Escaped;
+  }
+  if (section == 24 && !firstLeaoRow(*t, *def, ret)) {
     vars().ULTTECLA = key::Esc;
     return SectionExit::Escaped;
   }

@@ -446,20 +446,57 @@ void removePerson(ReturnData& data, size_t index) {
   for (Record& r : persons) r.set("NRODEPEN", Decimal(++n));
 }
 
+int catalogueCode(std::string_view group, std::string_view code) {
+  std::string g = normaliseGroup(group);
+  std::string c = normaliseCode(code, g);
+  if (g.empty() || c.empty()) return 0;
+  return (g[1] - '0') * 100 + std::stoi(c);
+}
+
+std::pair<std::string, std::string> groupAndCodeOf(int catalogueCode) {
+  if (catalogueCode <= 0 || catalogueCode > 999) return {};
+  int digit = catalogueCode / 100, code = catalogueCode % 100;
+  std::string group = digit == 9 ? "99" : "0" + std::to_string(digit);
+  if (!groupValid(group)) return {};
+  return {group, (code < 10 ? "0" : "") + std::to_string(code)};
+}
+
+// ---- carnê-leão source lists ----------------------------------------------------------------
+
+CellCheck leaoDocument(std::string_view field, std::string_view typed, bool refuse) {
+  std::string text = trimBlanks(typed);
+  if (text.empty()) return accept(std::string());
+  DocCheck c;
+  std::vector<std::string> before;
+  if (field == "I1_40") {
+    c = VAL_CPF(text, false);
+  } else {
+    Separated s = POEPONTO(text, 0);
+    before = s.message;
+    c = CPFCGC(s.value, false);
+  }
+  before.insert(before.end(), c.message.begin(), c.message.end());
+  if (c.ok) return {true, Value(c.value), before};
+  if (refuse) return {false, Value(std::string(typed)), before};
+  return {true, Value(text), before, true};
+}
+
+Date leaoEntryDate(Date typed, int baseYear) {
+  if (typed.empty() || typed.year() != 1900) return typed;
+  int day = std::min(typed.day(), Date::daysInMonth(baseYear, typed.month()));
+  return Date::ymd(baseYear, typed.month(), day).value_or(typed);
+}
+
 // ---- a whole return arriving at once ----------------------------------------------------------
 
-namespace {
-std::string rowPlace(int table, size_t row, const char* field) {
-  return "IMP" + std::string(table < 10 ? "0" : "") + std::to_string(table) + " linha " +
-         std::to_string(row + 1) + " " + field + ": ";
-}
-std::string oneLine(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& l : lines)
-    if (!trimBlanks(l).empty()) out += (out.empty() ? "" : " ") + trimBlanks(l);
+std::string rowRefusal(int table, size_t row, std::string_view field,
+                       const std::vector<std::string>& message) {
+  std::string out = "IMP" + std::string(table < 10 ? "0" : "") + std::to_string(table) + " linha " +
+                    std::to_string(row + 1) + " " + std::string(field) + ":";
+  for (const auto& l : message)
+    if (!trimBlanks(l).empty()) out += " " + trimBlanks(l);
   return out;
 }
-}  // namespace
 
 std::string checkListRows(ReturnData& r) {
   std::vector<int> absent;  // tables the return does not have stay absent
@@ -471,15 +508,15 @@ std::string checkListRows(ReturnData& r) {
       std::string group = trimBlanks(a.str("GRPO")), code = trimBlanks(a.str("CODB"));
       if (!group.empty()) {
         CellCheck g = checkGroup(group);
-        if (!g.ok) return rowPlace(4, i, "GRPO") + oneLine(g.message);
+        if (!g.ok) return rowRefusal(4, i, "GRPO", g.message);
         group = std::get<std::string>(g.value);
         a.set("GRPO", group);
       }
       if (!code.empty()) {
         CellCheck c = checkCodeGroup(group);
-        if (!c.ok) return rowPlace(4, i, "CODB") + oneLine(c.message);
+        if (!c.ok) return rowRefusal(4, i, "CODB", c.message);
         std::string stored = normaliseCode(code, group);
-        if (stored.empty()) return rowPlace(4, i, "CODB") + "Código inválido (" + code + ")";
+        if (stored.empty()) return rowRefusal(4, i, "CODB", {"Código inválido (" + code + ")"});
         a.set("CODB", stored);
       }
     }
@@ -491,17 +528,17 @@ std::string checkListRows(ReturnData& r) {
       const int code = int(p.num("I6_3").toInt());
       CellCheck c = checkPaymentCode(code, recipients);
       if (std::get<Decimal>(c.value) != Decimal(code))
-        return rowPlace(6, i, "I6_3") + oneLine(c.message);
+        return rowRefusal(6, i, "I6_3", c.message);
       if (tax::payment_codes::kAbroad.contains(code) && !trimBlanks(p.str("I6_2")).empty())
-        return rowPlace(6, i, "I6_2") + oneLine(checkPaymentDocument(code, p.str("I6_2")).message);
+        return rowRefusal(6, i, "I6_2", checkPaymentDocument(code, p.str("I6_2")).message);
       DependantNumberCheck n = CONF_DEP(int(p.num("I6_6").toInt()), code, persons);
-      if (!n.ok) return rowPlace(6, i, "I6_6") + oneLine(n.message);
+      if (!n.ok) return rowRefusal(6, i, "I6_6", n.message);
     }
     for (size_t i = 0; i < r.tables[3].size(); ++i) {
       const Record& p = r.tables[3][i];
       if (p.num("CODIDEPEN") > Decimal(99)) {
         CellCheck c = heirPercent(p.num("PERCENT"));
-        if (!c.ok) return rowPlace(3, i, "PERCENT") + oneLine(c.message);
+        if (!c.ok) return rowRefusal(3, i, "PERCENT", c.message);
       }
     }
     for (size_t i = 0; i < r.tables[2].size(); ++i) {
@@ -512,7 +549,7 @@ std::string checkListRows(ReturnData& r) {
       if (m.message.empty())
         row.set("I1_36", m.value);
       else
-        return rowPlace(2, i, "I1_36") + oneLine(m.message);
+        return rowRefusal(2, i, "I1_36", m.message);
     }
     return {};
   }();

@@ -110,6 +110,13 @@ int main(int argc, char** argv) {
   darf->add_option("--txt", darfReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
   darf->add_option("--pdf", darfReq.pdf, "Grava o PDF (A4)");
   common(darf);
+  // tx2022 mark: the register's selection marks
+  tx::shell::MarkRequest markReq;
+  auto* markCmd = app.add_subcommand("mark", "Marca declarações do cadastro para as opções de vários contribuintes");
+  markCmd->add_option("CPF", markReq.cpfs, "CPFs, 11 dígitos");
+  markCmd->add_flag("--all", markReq.all, "Todas as declarações da pasta");
+  markCmd->add_flag("--off", markReq.off, "Desmarca em vez de marcar");
+  common(markCmd);
   app.require_subcommand(0, 1);
 
   try {
@@ -131,6 +138,11 @@ int main(int argc, char** argv) {
   if (*print && printReq.all == !printReq.cpf.empty()) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
+  }
+  if (*markCmd) {
+    batch.readOnly = !markReq.all && markReq.cpfs.empty();
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    return tx::shell::batchMark(markReq, std::cout, std::cerr);
   }
   if (*darf) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;

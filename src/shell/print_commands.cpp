@@ -5,6 +5,7 @@
 
 #include "config_record.h"
 #include "register.h"
+#include "tx/entry/marking_list.h"
 #include "tx/entry/return_tables.h"
 #include "tx/reports/page_render.h"
 #include "tx/reports/print_files.h"
@@ -130,6 +131,7 @@ bool createGroup(std::vector<std::string>& cpfs) {
     auto path = askGroupFile();
     if (!path) return false;
     if (reports::readWholeFile(*path) && screen::AVISOSN("Grupo já existente! Recriar?", 2) != "S") continue;
+    if (!entry::markRegister(entry::registerMarking(53, 0, [](int c) { return VE_STAT(c, 3); }))) return false;
     cpfs = entry::registerCpfs(true);
     if (std::string e = reports::writePrivateFile(*path, reports::groupFileText(cpfs)); !e.empty()) {
       screen::AVISOSN(*path + ": " + e, 8);
@@ -299,7 +301,11 @@ void SELECIONA() {
       cpfs.push_back(cpf);
       break;
     }
-    case 2: cpfs = entry::registerCpfs(true); break;
+    case 2:
+      if (!entry::markRegister(entry::registerMarking(s.QUEIMP == 5 ? 54 : 53, 0, [](int c) { return VE_STAT(c, 3); })))
+        return;
+      cpfs = entry::registerCpfs(true);
+      break;
     case 3: case 4: {
       int b = screen::MSGALERT(std::vector<std::string>{"Ordem de Impressão"},
                                {" Ordenado pelo CPF       ", " Ordenado pelo Nome      "}, "", "");

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "register.h"
+#include "tx/entry/marking_list.h"
 #include "tx/entry/return_tables.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/batch.h"
@@ -135,6 +137,9 @@ void sendSeveral(int command) {
   const long started = clock().secondsOfDay();
   auto settings = screenSettings();
   if (!settings) return;
+  if (command == 62 && !entry::markRegister(entry::registerMarking(51, 3, [](int c) { return VE_STAT(c, 3); }),
+                                            "Selecione os contribuintes para enviar para a receita."))
+    return;
   const std::vector<std::string> cpfs = entry::registerCpfs(command == 62);
   if (cpfs.empty()) {
     screen::AVISOSN(command == 62 ? "Nenhum contribuinte selecionado." : "Nenhum contribuinte na pasta.", 8);

@@ -148,38 +148,6 @@ TEST_F(ReturnEditing, ARejectedSaveKeepsTheWorkCopiesForTheNextAttempt) {
 
 // ---- pure parts ----------------------------------------------------------------------------
 
-std::vector<long long> lines(const std::vector<long long>& given) {
-  std::vector<Record> rows;
-  for (long long g : given) {
-    rows.emplace_back(layoutFor(4));
-    rows.back().set("I7_0", Decimal(g));
-  }
-  renumberLines(rows, "I7_0");
-  std::vector<long long> out;
-  for (const auto& r : rows) out.push_back(r.num("I7_0").toInt());
-  return out;
-}
-
-TEST(LineNumbers, InTensWhileEveryLineStaysBelow9999ElseOneByOne) {
-  EXPECT_EQ(lines({10, 15, 40}), (std::vector<long long>{10, 20, 30}));
-  EXPECT_EQ(lines({40, 10, 11}), (std::vector<long long>{10, 20, 30}));
-  EXPECT_EQ(lines({}), std::vector<long long>{});
-  struct Case {
-    int count;
-    long long last, step;
-  } cases[] = {{999, 9990, 10}, {1000, 1000, 1}, {1500, 1500, 1}};
-  for (const auto& c : cases) {
-    std::vector<long long> given;
-    for (int i = 0; i < c.count; ++i) given.push_back(i * 10 + 10);
-    auto got = lines(given);
-    ASSERT_EQ(got.size(), size_t(c.count));
-    EXPECT_EQ(got.back(), c.last) << c.count;
-    EXPECT_EQ(got[1] - got[0], c.step) << c.count;
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(std::adjacent_find(got.begin(), got.end()), got.end()) << "two lines share a number, " << c.count;
-  }
-}
-
 TEST(EditingTime, CountsAcrossMidnightWithTheWrap) {
   EXPECT_EQ(editingSeconds(0, 9 * 3600, 9 * 3600 + 125), 125);
   EXPECT_EQ(editingSeconds(100, 36000, 36010), 110);

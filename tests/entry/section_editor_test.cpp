@@ -1,6 +1,7 @@
 // The list editor on a real open return: keys through the headless screen, the work copies read
 // back by dbfread.
 #include "tx/entry/section_editor.h"
+#include "tx/entry/section_rules.h"
 
 #include <algorithm>
 #include <map>
@@ -243,6 +244,99 @@ TEST_F(SectionEditor, SavingFromAListKeepsEditingTheSavedCopies) {
       << "the code typed after the save";
   EXPECT_EQ(column(6, kCpf, "I6_3"), std::vector<std::string>{"10"})
       << "the save had the code before";
+}
+
+}  // namespace
+}  // namespace tx::entry::testing
+
+namespace tx::entry::testing {
+namespace {
+
+class LeaoLists : public SectionEditor {};
+
+TEST_F(LeaoLists, TheSocialSecurityRowOfADependantAndDatedEntriesOfTheTitular) {
+  const std::string dep = "39053344705";
+  ReturnData data = sampleReturn(kCpf, "ANA", 0, 0, 0);
+  Record& p = data.add(3);
+  p.set("NRODEPEN", Decimal(1));
+  p.set("NOMEDEPEN", std::string("FILHO"));
+  p.set("CODIDEPEN", Decimal(21));
+  p.set("CPFDEPEN", dep);
+  open(data);
+  // the dependant's social security: the row named after its source is there when the list opens
+  ret.leaoPerson = dep;
+  ret.leaoKind = "P";
+  drv.keys({key::Right}).type("150").keys({key::Enter, key::Esc});
+  EXPECT_EQ(EDITA(24, 22, ret), SectionExit::Escaped);
+  EXPECT_TRUE(shown("Total INSS"));
+  // the titular's dated receipts: a date of 1900 takes the base year; a wrong payer CPF is
+  // only a warning there
+  ret.leaoPerson.clear();
+  ret.leaoKind = "F";
+  drv.type("15031900").keys({key::Enter});
+  drv.type("JOSE").keys({key::Enter});
+  drv.type("800").keys({key::Enter});
+  drv.type("11144477736").keys({key::Enter, key::Enter, key::Esc});
+  EXPECT_EQ(EDITA(18, 21, ret), SectionExit::Escaped);
+  std::vector<nlohmann::json> rows;
+  for (const auto& r : copy(2)) rows.push_back(r);
+  ASSERT_EQ(rows.size(), 2u) << nlohmann::json(rows).dump();
+  EXPECT_EQ(rows[0]["I1_1"], "P");
+  EXPECT_EQ(rows[0]["I1_11"], "N");
+  EXPECT_EQ(rows[0]["I1_8"], dep);
+  EXPECT_EQ(rows[0]["I1_2"], "INSS - Grps");
+  EXPECT_EQ(rows[0]["I1_4"], "150.00");
+  EXPECT_EQ(rows[1]["I1_1"], "F");
+  EXPECT_EQ(rows[1]["I1_11"], "S");
+  EXPECT_EQ(rows[1]["TIPOCR"], "C");
+  EXPECT_EQ(rows[1]["DT_LC"], "20210315");
+  EXPECT_EQ(rows[1]["I1_2"], "JOSE");
+  EXPECT_EQ(rows[1]["I1_3"], "11144477736");
+}
+
+}  // namespace
+}  // namespace tx::entry::testing
+
+namespace tx::entry::testing {
+namespace {
+
+TEST(CatalogueCodes, GroupAndCodeAsOneNumberAndBack) {
+  struct Case {
+    const char* group;
+    const char* code;
+    int number;
+  } cases[] = {{"01", "11", 111}, {"1", "2", 102}, {"99", "01", 901}, {"08", "02", 802}, {"", "11", 0}, {"09", "11", 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(catalogueCode(c.group, c.code), c.number) << c.group << "/" << c.code;
+    if (c.number == 0) continue;
+    auto [g, k] = groupAndCodeOf(c.number);
+    EXPECT_EQ(g, normaliseGroup(c.group)) << c.number;
+    EXPECT_EQ(k, normaliseCode(c.code, g)) << c.number;
+  }
+  EXPECT_EQ(groupAndCodeOf(0).first, "");
+  EXPECT_EQ(groupAndCodeOf(1000).first, "");
+}
+
+TEST_F(SectionEditor, AnAssetGoesToTheCatalogueAndComesBackAsANewRow) {
+  open(sampleReturn(kCpf, "ANA", 2, 0, 0));
+  drv.keys({key::Down, Event(key::CtrlJ)});               // "BEM 2" (01/11) into the catalogue
+  drv.keys({Event(key::alt(key::F(5)))});                  // the catalogue
+  drv.keys({Event(key::CtrlJ)});                           // its row taken
+  drv.keys({key::Esc});
+  EXPECT_EQ(EDITA(5, 0, ret), SectionExit::Escaped);
+  EXPECT_TRUE(shown("Anote dados repetitivos"));
+  nlohmann::json cat = dbfRecords(catalogueEntry(52)->path() + ".DBF");
+  ASSERT_EQ(cat.size(), 1u) << cat.dump();
+  EXPECT_EQ(cat[0]["DESCRICAO"], "BEM 2");
+  EXPECT_EQ(cat[0]["CODIGO"], "111");
+  nlohmann::json rows = copy(4);
+  ASSERT_EQ(rows.size(), 3u) << rows.dump();
+  EXPECT_EQ(rows[2]["I7_2"], "BEM 2");
+  EXPECT_EQ(rows[2]["I7_1"], "3");
+  EXPECT_EQ(rows[2]["I7_0"], "30");
+  EXPECT_EQ(rows[2]["GRPO"], "01");
+  EXPECT_EQ(rows[2]["CODB"], "11");
+  EXPECT_EQ(rows[2]["CPF"], kCpf);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -220,6 +221,10 @@ TEST(SectionRules, LinesStayUniqueWithAThousandRows) {
   std::vector<int> small(999);
   numberLinesAnew(small);
   EXPECT_EQ(small.back(), 9990);
+  EXPECT_EQ(small[1] - small[0], 10);
+  std::vector<int> thousand(1000);
+  numberLinesAnew(thousand);
+  EXPECT_EQ(thousand.back(), 1000) << "1000 x 10 does not fit: 1, 2, 3 ...";
   EXPECT_EQ(newLineNumber(5, 40), 50);
   EXPECT_EQ(newLineNumber(1000, 9990), 9991) << "record 1000 x 10 does not fit in N(4)";
 }
@@ -462,6 +467,86 @@ TEST(SectionColumns, FiltersPickTheSectionsRows) {
   EXPECT_TRUE(sectionDef(11, 2)->accepts(note));
   EXPECT_FALSE(sectionDef(11, 1)->accepts(note))
       << "the notices list shows only rows with a notice";
+}
+
+TEST(SectionColumns, CarneLeaoSourceListsTakeThePersonAndKindOfTheirPage) {
+  const std::string dep = "39053344705";
+  struct Case {
+    int opc;
+    const char* kind;
+    const char* person;
+    Record row;
+    bool shown;
+  } cases[] = {
+      {17, "F", "", rec(2, {{"I1_1", std::string("F")}, {"I1_11", std::string("S")}}), true},
+      {17, "F", "", rec(2, {{"I1_1", std::string("F")}, {"I1_11", std::string("N")}, {"I1_8", dep}}), false},
+      {17, "F", dep.c_str(), rec(2, {{"I1_1", std::string("F")}, {"I1_11", std::string("N")}, {"I1_8", dep}}), true},
+      {17, "F", "52998224725", rec(2, {{"I1_1", std::string("F")}, {"I1_11", std::string("N")}, {"I1_8", dep}}),
+       false},
+      {18, "L", "", rec(2, {{"I1_1", std::string("L")}, {"I1_11", std::string("S")}}), true},
+      {18, "L", "", rec(2, {{"I1_1", std::string("E")}, {"I1_11", std::string("S")}}), false},
+      {24, "I", "", rec(2, {{"I1_1", std::string("I")}, {"I1_11", std::string("S")}}), true},
+      {24, "", "", rec(2, {{"I1_1", std::string("P")}, {"I1_11", std::string("S")}}), true},
+      {24, "", "", rec(2, {{"I1_1", std::string("J")}, {"I1_11", std::string("S")}}), false},
+  };
+  for (auto& c : cases) {
+    SectionContext ctx;
+    ctx.leaoKind = c.kind;
+    ctx.leaoPerson = c.person;
+    auto d = sectionDef(c.opc, 21, ctx);
+    ASSERT_TRUE(d) << c.opc;
+    EXPECT_EQ(d->accepts(c.row), c.shown) << c.opc << " " << c.kind << " " << c.person;
+  }
+  SectionContext f;
+  f.leaoKind = "F";
+  auto byDate = sectionDef(18, 21, f);
+  EXPECT_EQ(byDate->columns.front().field, "DT_LC");
+  EXPECT_EQ(byDate->column("I1_41"), 6);
+  EXPECT_NE(std::find(byDate->stamps.begin(), byDate->stamps.end(),
+                      std::pair<std::string, Value>{"TIPOCR", std::string("C")}),
+            byDate->stamps.end());
+  f.leaoKind = "L";
+  EXPECT_EQ(sectionDef(18, 21, f)->columns[1].heading, "Descrição das despesas");
+  EXPECT_EQ(sectionDef(17, 21, f)->columns[1].heading, "Total R$ ");
+  SectionContext inss;
+  inss.leaoPerson = dep;
+  auto one = sectionDef(24, 22, inss);
+  EXPECT_EQ(one->columns[1].heading, "Total INSS");
+  EXPECT_EQ(MRODAPE(one->hint), "Digite só o valor do INSS. Os valores da pensão e dependentes vem da tela 4");
+  auto catalogue = sectionDef(31);
+  EXPECT_EQ(catalogue->area, 52);
+  EXPECT_EQ(catalogue->column("CODIGO"), 2);
+}
+
+TEST(SectionRules, CarneLeaoSourceDocumentsAndDates) {
+  struct Case {
+    const char* field;
+    const char* typed;
+    bool refuse;
+    bool ok;
+    const char* kept;
+    bool warning;
+  } cases[] = {
+      {"I1_3", "", true, true, "", false},
+      {"I1_3", "11222333000181", true, true, "11.222.333/0001-81", false},
+      {"I1_3", "11144477735", true, true, "111.444.777-35", false},
+      {"I1_3", "11222333000182", true, false, "11222333000182", false},
+      {"I1_3", "11222333000182", false, true, "11222333000182", true},
+      {"I1_40", "11144477735", true, true, "11144477735", false},
+      {"I1_40", "11144477736", true, false, "11144477736", false},
+      {"I1_40", "11144477736", false, true, "11144477736", true},
+  };
+  for (const auto& c : cases) {
+    CellCheck k = leaoDocument(c.field, c.typed, c.refuse);
+    EXPECT_EQ(k.ok, c.ok) << c.field << " " << c.typed;
+    EXPECT_EQ(std::get<std::string>(k.value), c.kept) << c.field << " " << c.typed;
+    EXPECT_EQ(k.warning, c.warning) << c.field << " " << c.typed;
+    EXPECT_EQ(k.message.empty(), c.ok && !c.warning) << c.field << " " << c.typed;
+  }
+  EXPECT_EQ(leaoEntryDate(*Date::ymd(1900, 3, 15), 2021), *Date::ymd(2021, 3, 15));
+  EXPECT_EQ(leaoEntryDate(*Date::ymd(1900, 2, 28), 2021), *Date::ymd(2021, 2, 28));
+  EXPECT_EQ(leaoEntryDate(*Date::ymd(2021, 7, 1), 2021), *Date::ymd(2021, 7, 1));
+  EXPECT_TRUE(leaoEntryDate(Date(), 2021).empty());
 }
 
 }  // namespace

@@ -94,21 +94,41 @@ TEST_F(Sending, CommandSixtyThreeSendsEveryReturnAndEscStopsBetweenTwo) {
   EXPECT_FALSE(fs::exists(irpf + "52998224725"));
 }
 
-TEST_F(Sending, CommandSixtyTwoSendsOnlyTheMarkedReturns) {
+TEST_F(Sending, CommandSixtyTwoSendsExactlyTheReturnsMarkedInItsList) {
   addReturn("52998224725", "ANA LIMA");
   addReturn("11144477735", "BRUNO COSTA");
+  addReturn("39053344705", "CARLA DIAS");
   {
+    // a mark left by an earlier operation, taken off in the list
     ReturnData d;
-    ASSERT_TRUE(entry::readReturn("11144477735", d));
+    ASSERT_TRUE(entry::readReturn("52998224725", d));
     d.single(9)->set("IMPRE", std::string("S"));
     ASSERT_TRUE(entry::writeReturns({d}, {9}).front().error.empty());
   }
   programState().LOCIRPF = irpf;
-  drv.keys({Event(key::Enter), Event(key::Enter)});
+  drv.keys({Event(key::Enter)});                   // the official program's notice
+  drv.type("N").keys({Event(key::Enter)});          // ANA LIMA unmarked
+  drv.keys({Event(key::Down)});                     // BRUNO COSTA left as it is
+  drv.type("S").keys({Event(key::Enter)});          // CARLA DIAS marked
+  drv.keys({Event(key::Esc), Event(key::Enter)});  // the list ends; the count's notice
   MENUSELECT(62);
-  EXPECT_FALSE(everShown("Nenhum contribuinte selecionado."));
+  EXPECT_TRUE(drv.script.empty());
+  EXPECT_TRUE(everShown("Selecione os contribuintes para enviar para a receita."));
   EXPECT_TRUE(everShown("Transferidas 1 de 1 declarações"));
-  EXPECT_TRUE(sent("11144477735"));
+  EXPECT_TRUE(sent("39053344705"));
+  EXPECT_FALSE(fs::exists(irpf + "52998224725"));
+  EXPECT_FALSE(fs::exists(irpf + "11144477735"));
+  for (const auto& r : dbfRecords(data + "IMP0922.DBF"))
+    EXPECT_EQ(r.value("IMPRE", ""), r.value("CPF", "") == "39053344705" ? "S" : r.value("CPF", "") == "52998224725" ? "N" : "")
+        << r.dump();
+}
+
+TEST_F(Sending, CommandSixtyTwoWithNothingMarkedSendsNothing) {
+  addReturn("52998224725", "ANA LIMA");
+  programState().LOCIRPF = irpf;
+  drv.keys({Event(key::Enter), Event(key::Esc), Event(key::Enter)});
+  MENUSELECT(62);
+  EXPECT_TRUE(everShown("Nenhum contribuinte selecionado."));
   EXPECT_FALSE(fs::exists(irpf + "52998224725"));
 }
 

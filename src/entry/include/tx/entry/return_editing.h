@@ -51,10 +51,11 @@ struct SaveSettings {
 void leaveWithoutSaving(OpenReturn& ret);
 
 // ---- pure parts --------------------------------------------------------------------------
-// Numbers the lines (field `lineField`, in its current order) 1, 2, 3 ...; then in tens when
-// every line number stays below 9999 that way, so that a line can be put between two others
-// with line + 1. Numbers always stay unique.
-void renumberLines(std::vector<Record>& rows, std::string_view lineField);
+// SALVE35: the rural activity record of `country` ("S" Brazil, "N" abroad) in the return's rural
+// table (IMP15, one per country): found by CPF and country, or added with the starting values of
+// a blank return (no 20 % option, cash book not kept for the LCDPR), so that the rural screens
+// and the save always have it.
+void SALVE35(ReturnData& data, std::string_view country);
 // VETEMPO: editing seconds: what was counted before plus end - start (past midnight, end
 // before start, 86 399 seconds are added).
 long editingSeconds(long counted, long start, long end);

@@ -27,12 +27,15 @@ struct RowCondition {
 };
 
 // What kind of rows a list holds: the insertion, deletion and numbering rules depend on it.
-enum class SectionKind { Income, Persons, Payments, Assets, Debts, Notes, Plain };
+// Leao: the carnê-leão source lists of one person (income from individuals, abroad, cash-book
+// expenses, social security and tax paid), rows of the income table edited as their own lists.
+enum class SectionKind { Income, Persons, Payments, Assets, Debts, Notes, Leao, Plain };
 
 struct SectionDef {
   int OPC = 0;      // section number
   int variant = 0;  // sub-page of section 3 and 20 (OPCIR_1), variant of 11
   int table = 0;    // return table number; its work copy lives in area table + 20
+  int area = 0;     // a table outside the return (a catalogue): its own work area
   SectionKind kind = SectionKind::Plain;
   std::vector<RowCondition> filter;
   // Row keys stamped on every new record besides the return's CPF.
@@ -59,11 +62,15 @@ struct SectionContext {
   bool departure = false;
   std::string CANOANTES = "20";  // year before the base year
   std::string CANOANTER = "21";  // base year
+  // The carnê-leão page that opens a source list: the person (the dependant's CPF, "" the
+  // titular) and the kind of its rows ("F", "E", "L", "P", "I").
+  std::string leaoPerson, leaoKind;
 };
 
 // The definition of section `opc` (sub-page or variant `variant`: 41 dependants, 42 alimony
 // recipients, 45 heirs in section 3; 12 titular and 14 dependants in section 20; 0, 1, 2 in
-// section 11), or nullopt for a section this editor does not show as a record list.
+// section 11; in the carnê-leão source lists 17, 18 and 24 the person and kind of `ctx`), or
+// nullopt for a section this editor does not show as a record list.
 std::optional<SectionDef> sectionDef(int opc, int variant = 0, const SectionContext& ctx = {});
 
 // Headings that depend on the kind of return.

@@ -12,6 +12,7 @@ enum class SectionExit {
   Key,      // a key that moves on (Tab, Shift+Tab, Enter past the last column, PgDn, PgUp, a
             // section key F1-F12, Alt+F1/F2/F3/F7, Alt+X, Alt+Z): it is in screen::vars().ULTTECLA
   Left,     // the return is being left (Alt+T, or a leave command inside the grid)
+  Taken,    // Ctrl+Enter on a catalogue row: its table stays on that row for the caller
 };
 
 // EDITA(section, variant): shows and edits section `section` of the open return `ret` (the

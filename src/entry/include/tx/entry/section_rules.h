@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tx/store/date.h"
@@ -41,6 +42,12 @@ CellCheck checkGroup(std::string_view typed);
 // The code column needs a valid group first: "Preencha " (no group) or "Corrija " (a wrong one) +
 // "antes o Grupo na coluna anterior!".
 CellCheck checkCodeGroup(std::string_view group);
+
+// The catalogue of descriptions (AUXBENS) keeps an asset's group and code as one number: the
+// group's second digit and the two digits of the code (group 99 as 9; "01"/"11" is 111).
+int catalogueCode(std::string_view group, std::string_view code);
+// And back: 111 is group "01", code "11"; 901 is group "99", code "01".
+std::pair<std::string, std::string> groupAndCodeOf(int catalogueCode);
 
 // ---- payments --------------------------------------------------------------------------------
 // The code column: alimony codes (30 ... 34) need an alimony recipient first; without one the
@@ -84,6 +91,15 @@ CellCheck recipientWhose(std::string_view typed);    // "T" titular, "D" dependa
 CellCheck livesWithTitular(std::string_view typed);  // "S" / "N"
 CellCheck rraMonth(std::string_view typed);          // "01" ... "12"
 CellCheck CONF_DIA(int day, int month);              // day of a monthly receipt
+
+// ---- carnê-leão source lists ----------------------------------------------------------------
+// The payer's CPF or CNPJ (I1_3, separators put in) or the beneficiary's CPF (I1_40, digits) of
+// a source row: blank is accepted; a wrong number is refused in the lists by source (`refuse`)
+// and only warned about in the dated entries, where it is kept as typed.
+CellCheck leaoDocument(std::string_view field, std::string_view typed, bool refuse);
+// A date typed with the year 1900 in the dated entries takes the same day and month of the base
+// year (29/02 of a year without it: 28/02).
+Date leaoEntryDate(Date typed, int baseYear);
 
 // AVI_MOL: taxed income and retirement for serious illness on one row (warnings). `field` is the
 // column typed (I1_4 or I1_18), `row` the row before the edit.
@@ -168,6 +184,10 @@ void removePerson(ReturnData& data, size_t index);
 // month outside 01 ... 12) refused. Empty when the rows are good; else "IMP06 linha 2 I6_3: "
 // and the lists' message.
 [[nodiscard]] std::string checkListRows(ReturnData& r);
+// How a refused row is named to the operator: "IMP06 linha 2 I6_3: " and the message's lines
+// on one line.
+std::string rowRefusal(int table, size_t row, std::string_view field,
+                       const std::vector<std::string>& message);
 
 // ---- monthly breakdown ------------------------------------------------------------------------
 // The last month that takes values: in a final return of an estate the month of the partition

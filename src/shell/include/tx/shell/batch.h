@@ -91,6 +91,15 @@ int batchExport(const ExportRequest& request, std::ostream& out, std::ostream& e
 // line each, then one line of the totals they give the summary; 1 when the CPF is not there.
 int batchGains(const std::string& cpf, std::ostream& out, std::ostream& err);
 
+// tx2022 mark [CPF...] [--all] [--off]: marks the CPFs (every return with --all; --off unmarks)
+// for the bulk commands, then prints {"marked": [CPFs in register order]}; without CPFs or
+// --all it only prints. Exit status 1 (nothing changed) when a CPF is not in the register.
+struct MarkRequest {
+  std::vector<std::string> cpfs;
+  bool all = false, off = false;
+};
+int batchMark(const MarkRequest& request, std::ostream& out, std::ostream& err);
+
 // tx2022 update-codes: brings the program folder's code lists up to the lists of this version
 // (updateCodeLists): one JSON line per table it changed or kept, {"table": ..., "result":
 // "replaced" | "created" | "kept" | "failed", "reason": ...}; exit status 1 when any failed.
