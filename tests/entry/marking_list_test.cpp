@@ -71,7 +71,7 @@ TEST_F(MarkingListTest, TypedMarksGoToTheRowsInNameOrderAndMoveDown) {
   EXPECT_EQ(marks(), (std::map<std::string, std::string>{
                          {"11144477735", "S"}, {"39053344705", "N"}, {"52998224725", "S"}}));
   EXPECT_TRUE(shown("Seleciona declaração"));
-  EXPECT_TRUE(shown("STATUS 0"));
+  EXPECT_TRUE(shown("STATUS 2"));  // a new return's status
   EXPECT_TRUE(shown("Alt + Marca todos"));
 }
 

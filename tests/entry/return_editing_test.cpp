@@ -146,6 +146,37 @@ TEST_F(ReturnEditing, ARejectedSaveKeepsTheWorkCopiesForTheNextAttempt) {
   EXPECT_EQ(column(4, kCpf, "I7_2"), (std::vector<std::string>{"BEM 1", "BEM 2", "TERRENO"}));
 }
 
+TEST_F(ReturnEditing, TheSaveKeepsOneRuralRecordPerCountryOfTheActivity) {
+  struct Case {
+    const char* rural;
+    const char* abroad;
+    bool brazilThere;  // a Brazil record with a receipt stored before
+    std::vector<std::string> countries;
+  } cases[] = {
+      {"N", "N", false, {}},
+      {"S", "N", false, {"S"}},
+      {"S", "S", false, {"S", "N"}},
+      {"S", "S", true, {"S", "N"}},
+  };
+  for (const auto& c : cases) {
+    ReturnData d = sampleReturn(kCpf, "ANA", 0, 0, 0);
+    d.single(9)->set("TEMRURAL", std::string(c.rural));
+    d.single(9)->set("ZEB_EXTER", std::string(c.abroad));
+    if (c.brazilThere) {
+      Record& r15 = d.add(15);
+      r15.set("ATV_BRASIL", std::string("S"));
+      r15.set("I3_01OR", Decimal(700));
+    }
+    store({d});
+    OpenReturn r;
+    ASSERT_TRUE(INIC_VAR(kCpf, false, false, r, {}));
+    ASSERT_TRUE(SALVATUDO(r, true, settings()));
+    EXPECT_EQ(column(15, kCpf, "ATV_BRASIL"), c.countries) << c.rural << c.abroad << c.brazilThere;
+    if (c.brazilThere) EXPECT_EQ(column(15, kCpf, "I3_01OR").at(0), "700.00");
+    if (!c.countries.empty()) EXPECT_EQ(column(15, kCpf, "OPT_20").back(), "N");
+  }
+}
+
 // ---- pure parts ----------------------------------------------------------------------------
 
 TEST(EditingTime, CountsAcrossMidnightWithTheWrap) {

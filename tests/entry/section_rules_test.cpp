@@ -529,7 +529,7 @@ TEST(SectionRules, CarneLeaoSourceDocumentsAndDates) {
   } cases[] = {
       {"I1_3", "", true, true, "", false},
       {"I1_3", "11222333000181", true, true, "11.222.333/0001-81", false},
-      {"I1_3", "11144477735", true, true, "111.444.777-35", false},
+      {"I1_3", "11144477735", true, true, "111.444.777-35    ", false},  // as a CPF is kept there
       {"I1_3", "11222333000182", true, false, "11222333000182", false},
       {"I1_3", "11222333000182", false, true, "11222333000182", true},
       {"I1_40", "11144477735", true, true, "11144477735", false},

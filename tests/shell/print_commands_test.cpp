@@ -141,5 +141,29 @@ TEST_F(PrintCommands, PaymentsPageAsksTheCodeRangeAndTheOrder) {
   EXPECT_FALSE(fs::exists(prog + "NAO-DOS.TXT"));
 }
 
+// "Vários": the contributors are marked in the marking list first; only the marked are printed.
+TEST_F(PrintCommands, SeveralPrintsTheContributorsMarkedInItsList) {
+  openConfig();
+  std::string why;
+  ASSERT_TRUE(installCodeLists(prog, nullptr, &why)) << why;
+  for (const auto& [cpf, name] : {std::pair{"52998224725", "BIA MARCADA"}, std::pair{"11144477735", "ANA DEIXADA"}}) {
+    tax::test::ReturnBuilder b(cpf);
+    b.withRegister({{"NOMECONTR", std::string(name)}});
+    b.company("50000.00", "5000.00");
+    ASSERT_TRUE(entry::writeReturns({b.data}).front().error.empty());
+  }
+  printToThePager(1, 10, 2);
+  drv.keys({Event(key::Down)}).type("S").keys({Event(key::Enter), Event(key::Esc)});  // BIA, in name order
+  drv.keys({Event(key::Esc)});                                                          // the pager
+  MENUSELECT(51);
+  EXPECT_TRUE(drv.script.empty());
+  EXPECT_TRUE(everShown("Impressão de vários contribuintes"));
+  auto file = reports::readWholeFile(prog + "NAO-DOS.TXT");
+  ASSERT_TRUE(file);
+  EXPECT_NE(file->find("BIA MARCADA"), std::string::npos);
+  EXPECT_EQ(file->find("ANA DEIXADA"), std::string::npos);
+  EXPECT_EQ(entry::registerCpfs(true), std::vector<std::string>{"52998224725"});
+}
+
 }  // namespace
 }  // namespace tx::shell::testing
