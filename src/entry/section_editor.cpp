@@ -669,6 +669,17 @@ void SectionGrid::insertLines() {
 }
 
 void SectionGrid::numberingKey(bool order) {
+  if (order && (def_.OPC == 17 || def_.OPC == 18)) {
+    // the source rows in the order of the column; the grid back at its top
+    if (appendMode_ || t_.eof()) return;
+    CopyRows all = unfiltered([&] { return readCopy(t_); });
+    if (!orderListBy(all.records, [&](const Record& r) { return def_.accepts(r); }, column().field)) return;
+    if (!replaceCopy(def_.table, all.records)) return;
+    select();
+    t_.goTop();
+    grid_.handle(key::Ctrl | key::PgUp);
+    return;
+  }
   if (!numbered() || appendMode_ || t_.eof()) return;
   const std::string& f = column().field;
   select();

@@ -487,6 +487,27 @@ Date leaoEntryDate(Date typed, int baseYear) {
   return Date::ymd(baseYear, typed.month(), day).value_or(typed);
 }
 
+bool orderListBy(std::vector<Record>& rows, const std::function<bool(const Record&)>& inList,
+                 std::string_view field) {
+  static const char* kOrders[] = {"DT_LC", "I1_2", "I1_4", "I1_3", "I1_40", "I1_41"};
+  if (std::find(std::begin(kOrders), std::end(kOrders), field) == std::end(kOrders)) return false;
+  std::vector<size_t> places;
+  std::vector<Record> list;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (inList(rows[i])) {
+      places.push_back(i);
+      list.push_back(rows[i]);
+    }
+  std::stable_sort(list.begin(), list.end(), [&](const Record& a, const Record& b) {
+    if (field == "DT_LC") return a.date(field) < b.date(field);
+    if (field == "I1_4") return a.num(field) < b.num(field);
+    if (field == "I1_2") return upperAscii(trimBlanks(a.str(field))) < upperAscii(trimBlanks(b.str(field)));
+    return trimBlanks(a.str(field)) < trimBlanks(b.str(field));
+  });
+  for (size_t k = 0; k < places.size(); ++k) rows[places[k]] = std::move(list[k]);
+  return true;
+}
+
 // ---- a whole return arriving at once ----------------------------------------------------------
 
 std::string rowRefusal(int table, size_t row, std::string_view field,

@@ -10,6 +10,7 @@
 
 #include "tx/entry/section_columns.h"
 #include "tx/store/layouts.h"
+#include "tx/store/text.h"
 
 namespace tx::entry {
 namespace {
@@ -516,6 +517,34 @@ TEST(SectionColumns, CarneLeaoSourceListsTakeThePersonAndKindOfTheirPage) {
   auto catalogue = sectionDef(31);
   EXPECT_EQ(catalogue->area, 52);
   EXPECT_EQ(catalogue->column("CODIGO"), 2);
+}
+
+TEST(SectionRules, OrderingASourceListKeepsTheOtherRowsInPlace) {
+  auto row = [](const char* kind, const char* name, const char* value, int day) {
+    Record r = rec(2, {{"I1_1", std::string(kind)}, {"I1_2", std::string(name)}, {"I1_4", *Decimal::parse(value)}});
+    r.set("DT_LC", *Date::ymd(2021, 5, day));
+    return r;
+  };
+  const std::vector<Record> given = {row("F", "Bruno", "300", 2), row("J", "EMPRESA", "9", 1),
+                                     row("F", "ana", "100", 3), row("F", "CARLA", "200", 1)};
+  auto isF = [](const Record& r) { return r.str("I1_1") == "F"; };
+  struct Case {
+    const char* field;
+    bool orders;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"I1_2", true, {"ana", "EMPRESA", "Bruno", "CARLA"}},
+      {"I1_4", true, {"ana", "EMPRESA", "CARLA", "Bruno"}},
+      {"DT_LC", true, {"CARLA", "EMPRESA", "Bruno", "ana"}},
+      {"I1_9", false, {"Bruno", "EMPRESA", "ana", "CARLA"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Record> rows = given;
+    EXPECT_EQ(orderListBy(rows, isF, c.field), c.orders) << c.field;
+    std::vector<std::string> names;
+    for (const Record& r : rows) names.push_back(trimBlanks(r.str("I1_2")));
+    EXPECT_EQ(names, c.names) << c.field;
+  }
 }
 
 TEST(SectionRules, CarneLeaoSourceDocumentsAndDates) {

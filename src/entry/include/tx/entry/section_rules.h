@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -100,6 +101,13 @@ CellCheck leaoDocument(std::string_view field, std::string_view typed, bool refu
 // A date typed with the year 1900 in the dated entries takes the same day and month of the base
 // year (29/02 of a year without it: 28/02).
 Date leaoEntryDate(Date typed, int baseYear);
+
+// Alt+O in the carnê-leão source lists (17, 18): the rows of the list (`inList`) take, in their
+// places among the table's records, the order of the column's field (DT_LC by date, I1_2 by the
+// name without case, I1_4 by amount, I1_3, I1_40, I1_41 by text), stable; the other records keep
+// their places. False (nothing changed) for a column that orders nothing.
+bool orderListBy(std::vector<Record>& rows, const std::function<bool(const Record&)>& inList,
+                 std::string_view field);
 
 // AVI_MOL: taxed income and retirement for serious illness on one row (warnings). `field` is the
 // column typed (I1_4 or I1_18), `row` the row before the edit.
