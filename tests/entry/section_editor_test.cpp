@@ -300,6 +300,24 @@ TEST_F(LeaoLists, TheSocialSecurityRowOfADependantAndDatedEntriesOfTheTitular) {
 namespace tx::entry::testing {
 namespace {
 
+TEST_F(LeaoLists, AltOOrdersTheSourcesByTheColumnAndLeavesOtherRowsInPlace) {
+  ReturnData data = sampleReturn(kCpf, "ANA", 0, 1, 0);  // one income from a company first
+  for (const auto& [name, value] : {std::pair{"CARLOS", 300}, std::pair{"BETO", 100}, std::pair{"ALICE", 200}}) {
+    Record& r = data.add(2);
+    r.set("I1_1", std::string("F"));
+    r.set("I1_11", std::string("S"));
+    r.set("I1_2", std::string(name));
+    r.set("I1_4", Decimal(value));
+  }
+  open(data);
+  ret.leaoKind = "F";
+  drv.keys({key::Right, Event(key::alt('o')), key::Esc});  // by the amount
+  EXPECT_EQ(EDITA(17, 21, ret), SectionExit::Escaped);
+  std::vector<std::string> names;
+  for (const auto& r : copy(2)) names.push_back(r.value("I1_2", ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"EMPRESA 1", "BETO", "ALICE", "CARLOS"}));
+}
+
 TEST(CatalogueCodes, GroupAndCodeAsOneNumberAndBack) {
   struct Case {
     const char* group;
