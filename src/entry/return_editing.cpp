@@ -44,7 +44,11 @@ bool markShared(const std::string& cpf, const std::string& terminal) {
 void carneLeaoDarfs(const ReturnData& d, Record& reg) {
   int count = 0;
   Decimal total;
-  if (const Record* grid = d.single(12)) {
+  // the titular's grid: the record without a dependant's CPF, wherever it lies
+  const Record* grid = nullptr;
+  for (const Record& r : d.records(12))
+    if (!grid && trimBlanks(r.str("CPFDEPEN")).empty()) grid = &r;
+  if (grid) {
     for (int m = 1; m <= 12; ++m) {
       char name[8];
       std::snprintf(name, sizeof name, "I2_7%02d", m);
