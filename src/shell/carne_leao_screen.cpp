@@ -26,7 +26,7 @@ namespace {
 using namespace tx::screen;
 using tax::LeaoGrid;
 
-constexpr int kGridTop = 4, kGridBottom = 18;  // headings on row 4, months on rows 6 ... 18
+constexpr int kGridTop = 6, kGridBottom = 20;  // headings on row 6, months on rows 8 ... 20
 constexpr const char* kMoney = "@Ez 9999,999.99";
 constexpr const char* kModeLine =
     "ALT A Troca (1)Fonte INDIVIDUAL (2)Só TOTAIS (3)Livro Caixa (4)Cálculo Inverso";
@@ -118,40 +118,57 @@ int modeAt(int col) {
   return 0;
 }
 
+// The page's frame (window rows 1 ... 24): title, mode line, type line, the grid's rows and the
+// two lines of totals, boxed.
+void drawFrame() {
+  Surface& s = display().surface();
+  const uint8_t text = uint8_t(colors().COR_TEL1), box = uint8_t(colors().COR_TEL2);
+  s.fill(1, 0, 24, kCols - 1, U' ', text);
+  for (int c = 1; c < kCols - 1; ++c)
+    for (int r : {1, 4, 21, 24}) s.put(r, c, U'─', box);
+  for (int r = 2; r <= 23; ++r) {
+    s.put(r, 0, U'│', box);
+    s.put(r, kCols - 1, U'│', box);
+  }
+  s.put(1, 0, U'┌', box);
+  s.put(1, kCols - 1, U'┐', box);
+  s.put(24, 0, U'└', box);
+  s.put(24, kCols - 1, U'┘', box);
+  for (int r : {4, 21}) {
+    s.put(r, 0, U'├', box);
+    s.put(r, kCols - 1, U'┤', box);
+  }
+  s.write(1, 4, " (3)Rend. Tribut.Recebido de P.Físicas e apuração do recolhimento mensal ", box);
+  s.write(2, 1, kModeLine, text);
+  s.write(3, 1, "Tipo   T=T.Autonomo  O=Outros ou A=Aluguel", text);
+  s.write(22, 1, "Totais: INSS             Pensão             Dependentes", text);
+  s.write(23, 1, "Trabalho:            Aluguel:            Outros:", text);
+}
+
 void drawPage(const Page& p) {
   Surface& s = display().surface();
   const uint8_t text = uint8_t(colors().COR_TEL1);
-  s.fill(0, 0, kRows - 1, kCols - 1, U' ', text);
-  s.write(0, 0, "(3)Rend. Tribut.Recebido de P.Físicas e apuração do recolhimento mensal", text);
-  s.write(1, 0, p.dependant ? "Dependente CPF " + shownCpf(p.cpf) + " " + p.name : std::string("Rendimento do Titular"),
-          text);
-  s.write(2, 0, kModeLine, text);
-  s.write(3, 0, std::string("PREENCHIMENTO ATUAL:") + tax::modeLabel(p.mode()), text);
+  drawFrame();
+  if (!p.dependant && p.typed()) s.write(3, 6, p.ret.IMP01.str("TIPO_PF").substr(0, 1), text);
+  s.write(3, 44, std::string("PREENCHIMENTO ATUAL:") + tax::modeLabel(p.mode()), text);
+  std::string who = p.dependant ? "Dependente CPF " + shownCpf(p.cpf) + " " + p.name : std::string("Rendimento do Titular");
+  s.write(5, 1, toUtf8(toU32(who).substr(0, 42)), text);
   std::string selic = "Selic";
   if (p.calc.leao.selicLast > 0) {
     const int ym = p.calc.leao.selicLast;
     selic += " " + trimRight(entry::TRAZ_MES(ym % 100)) + " " + (ym / 100 % 100 < 10 ? "0" : "") +
              std::to_string(ym / 100 % 100);
   }
-  s.write(3, 38, "Pagto " + p.calc.leao.paymentDate.shown() + "  " + selic, text);
+  s.write(5, 44, "Pagto " + p.calc.leao.paymentDate.shown() + " " + selic, text);
   const tax::CarneLeao& L = p.calc.leao;
-  const Decimal inss = p.dependant ? p.calc.CARNEDEPEN : p.calc.CARNEINSS;
-  s.write(19, 0, "Totais: INSS " + money(inss), text);
-  if (!p.dependant && !p.typed()) {
-    s.write(19, 26, "Pensão " + money(L.PENSAOM), text);
-    s.write(19, 46, "Dependentes " + money(L.NTOTDEP), text);
-  } else if (!p.dependant) {
-    s.write(19, 46, "Dependentes " + money(L.NTOTDEP), text);
+  s.write(22, 13, money(p.dependant ? p.calc.CARNEDEPEN : p.calc.CARNEINSS), text);
+  if (!p.dependant) {
+    if (!p.typed()) s.write(22, 32, money(L.PENSAOM), text);
+    s.write(22, 56, money(L.NTOTDEP), text);
   }
-  const Decimal work = p.dependant ? L.TOTTRABD : L.TOTTRABT, rent = p.dependant ? L.TOTALUGD : L.TOTALUGT,
-                other = p.dependant ? L.TOTOUTRD : L.TOTOUTRT;
-  s.write(20, 0, "Trabalho:" + money(work), text);
-  s.write(20, 26, "Aluguel:" + money(rent), text);
-  s.write(20, 46, "Outros:" + money(other), text);
-  if (!p.dependant && p.typed())
-    s.write(21, 0, "Tipo " + p.ret.IMP01.str("TIPO_PF") + "  T=T.Autonomo  O=Outros ou A=Aluguel", text);
-  else
-    s.write(21, 0, "Tipo   T=T.Autonomo  O=Outros ou A=Aluguel", text);
+  s.write(23, 10, money(p.dependant ? L.TOTTRABD : L.TOTTRABT), text);
+  s.write(23, 30, money(p.dependant ? L.TOTALUGD : L.TOTALUGT), text);
+  s.write(23, 49, money(p.dependant ? L.TOTOUTRD : L.TOTOUTRT), text);
 }
 
 // Page 22: the dependant whose carnê-leão is shown (codes below 98), the one that already has a
@@ -252,8 +269,8 @@ entry::SectionExit sourceList(Page& p, int column) {
 void readTipoPf(Page& p) {
   Value v(p.ret.IMP01.str("TIPO_PF"));
   std::vector<Get> gets(1);
-  gets[0].row = 21;
-  gets[0].col = 5;
+  gets[0].row = 3;
+  gets[0].col = 6;
   gets[0].var = &v;
   gets[0].picture = "@!";
   gets[0].width = 1;
@@ -315,7 +332,7 @@ int RENDPF(entry::OpenReturn& ret, int page, bool& leaving) {
   auto saved = s.save(0, 0, kRows - 1, kCols - 1);
   MENS(0, entry::MRODAPE(12) + (p.calc.leao.soRec ? "LEÃO PAGO  " : "LEÃO DEVIDO"));
   VectorSource src(gridRows(p.grid));
-  Browse grid(src, kGridTop, 0, kGridBottom, kCols - 1);
+  Browse grid(src, kGridTop, 1, kGridBottom, kCols - 2);
   grid.frozen = 1;
   grid.setColumn(1);
   int last = key::Esc;
@@ -359,8 +376,8 @@ int RENDPF(entry::OpenReturn& ret, int page, bool& leaving) {
           continue;
         }
         if (k == key::Mouse) {
-          if (e.row == 2 && modeAt(e.col) > 0) {
-            chooseMode(p, modeAt(e.col), false);
+          if (e.row == 2 && modeAt(e.col - 1) > 0) {
+            chooseMode(p, modeAt(e.col - 1), false);
             continue;
           }
           if (e.row == kGridTop) {

@@ -122,8 +122,8 @@ TEST_F(CarneLeaoScreen, Mode2MonthsTypedAreSavedAndGiveTheTotalsOfCalc) {
   const nlohmann::json& sum = leao.back();
   for (const char* line : {"I13_03", "I13_04", "I13_49", "I13_50", "I13_18", "I13_29", "I13_30"})
     EXPECT_EQ(calc[0][line], sum[line]) << line;
-  EXPECT_EQ(leao[0]["months"][0]["due"].dump(), "423.14");
-  EXPECT_EQ(leao[0]["months"][1]["income"].dump(), "3000.00");
+  EXPECT_DOUBLE_EQ(leao[0]["months"][0]["due"].get<double>(), 423.14);
+  EXPECT_DOUBLE_EQ(leao[0]["months"][1]["income"].get<double>(), 3000.00);
 }
 
 TEST_F(CarneLeaoScreen, Mode1DependantPageSumsTheIncomeRowsAndAltNCountsTheTaxDue) {
