@@ -29,7 +29,8 @@ class CarneLeaoScreen : public ShellTest {
   }
   // A return in entry mode `mode` with one dependant, and the dependant's income from an
   // individual in March (mode 1 sums it into the dependant's grid).
-  void write(int mode) {
+  // With `titularIncome`, January's 3,000.00 from an individual for the titular too.
+  void write(int mode, bool titularIncome = false) {
     ReturnData d;
     d.cpf = kCpf;
     for (int n : {9, 1}) entry::applyBlankReturn(d.add(n), clock());
@@ -47,6 +48,13 @@ class CarneLeaoScreen : public ShellTest {
     row.set("I1_2", std::string("CLINICA"));
     row.set("I1_4", *Decimal::parse("3000.00"));
     row.set("I1_403", *Decimal::parse("3000.00"));
+    if (titularIncome) {
+      Record& own = d.add(2);
+      own.set("I1_1", std::string("F"));
+      own.set("I1_11", std::string("S"));
+      own.set("I1_4", *Decimal::parse("3000.00"));
+      own.set("I1_401", *Decimal::parse("3000.00"));
+    }
     for (const auto& o : entry::writeReturns({d})) ASSERT_EQ(o.error, "");
   }
   // Opens the return, runs the keys, leaves saving (Alt+T) and the register prompt.
@@ -127,7 +135,7 @@ TEST_F(CarneLeaoScreen, Mode2MonthsTypedAreSavedAndGiveTheTotalsOfCalc) {
 }
 
 TEST_F(CarneLeaoScreen, Mode1DependantPageSumsTheIncomeRowsAndAltNCountsTheTaxDue) {
-  write(1);
+  write(1, true);
   // the dependant's page from the menu of the F2 screen; Alt+N: the larger of paid and due
   edit({Event(key::altLetter(U'F')), Event(key::Down), Event(key::Enter), Event(key::Enter), Event(key::alt('n')),
         Event(key::Enter), Event(key::Esc)});
@@ -141,6 +149,12 @@ TEST_F(CarneLeaoScreen, Mode1DependantPageSumsTheIncomeRowsAndAltNCountsTheTaxDu
   EXPECT_EQ(t.value("I13_04", ""), "3000.00");
   EXPECT_EQ(t.value("I13_30", ""), "95.20");  // SO_REC false: the tax due counts
   EXPECT_EQ(t.value("SO_REC", ""), "F");
+  // the register counts every month left to pay as a carnê-leão DARF, the titular's and the
+  // dependant's (whose grid was written first)
+  auto reg = dbfRecords(data + "IMP0922.DBF");
+  ASSERT_EQ(reg.size(), 1u);
+  EXPECT_EQ(reg[0].value("NRCLEAO", ""), "2");
+  EXPECT_EQ(t.value("I13_03", ""), "3000.00");
 }
 
 TEST_F(CarneLeaoScreen, AltAChangesTheModeAndMode4GivesTheIncomeOfTheTaxPaid) {
@@ -155,6 +169,36 @@ TEST_F(CarneLeaoScreen, AltAChangesTheModeAndMode4GivesTheIncomeOfTheTaxPaid) {
   EXPECT_EQ(g.value("I2_506", ""), "100.00");
   EXPECT_EQ(g.value("I2_606", ""), "100.00");
   EXPECT_EQ(totals().value("CAL_AUTO", ""), "4");
+}
+
+TEST_F(CarneLeaoScreen, BatchTypesMonthsAsTheScreenDoesAndSavesThem) {
+  write(2);
+  workAreas().closeAll();
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), TX2022_BINARY);
+    args.insert(args.end(), {"--program-dir", prog, "--data-dir", data, "--terminal", "08"});
+    return tx::testing::runProgram(args, true);
+  };
+  // column 5 above the dependant's 189.59: without --yes the excess is refused as social security
+  auto r = run({"leao", kCpf, "--set", "1:2=5000.00", "--set", "1:5=300.00", "--set", "1:6=505.64", "--save"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("(resposta: Não)"), std::string::npos) << r.out;
+  nlohmann::json g = grid("");
+  EXPECT_EQ(g.value("I2_101", ""), "5000.00");
+  EXPECT_EQ(g.value("I2_401", ""), "189.59");
+  EXPECT_EQ(g.value("I2_601", ""), "453.50");  // 4,810.41 x 27.5 % - 869.36
+  EXPECT_EQ(totals().value("I13_29", ""), "505.64");
+  EXPECT_EQ(totals().value("CARNEINSS", ""), "0.00");
+  // refused, nothing written: a month 13, a dependant's column 5, a CPF that is no dependant
+  for (std::vector<std::string> bad : {std::vector<std::string>{"--set", "13:2=1.00"},
+                                       {"--dependent", kDependant, "--set", "2:5=10.00"},
+                                       {"--dependent", "11111111111", "--set", "2:2=10.00"}}) {
+    bad.insert(bad.begin(), {"leao", kCpf});
+    bad.push_back("--save");
+    EXPECT_EQ(run(bad).status, 1) << bad[3];
+  }
+  EXPECT_EQ(grid("").value("I2_102", ""), "0.00");
+  EXPECT_TRUE(grid(kDependant).empty());
 }
 
 }  // namespace
