@@ -110,6 +110,14 @@ int main(int argc, char** argv) {
   darf->add_option("--txt", darfReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
   darf->add_option("--pdf", darfReq.pdf, "Grava o PDF (A4)");
   common(darf);
+  // tx2022 simulate: the simulations of the tax screen.
+  tx::shell::SimulateRequest simulateReq;
+  auto* simulate = app.add_subcommand("simulate", "Simulações da tela do imposto de uma declaração, em JSON");
+  simulate->add_option("CPF", simulateReq.cpf, "CPF, 11 dígitos")->required();
+  simulate->add_option("--balance", simulateReq.balance, "Saldo desejado (negativo: restituição): a renda necessária");
+  simulate->add_option("--deduction", simulateReq.deduction, "Dedução a mais (modelo completo): o saldo resultante");
+  simulate->add_option("--income", simulateReq.income, "Renda (modelo simplificado): o desconto e o imposto");
+  common(simulate);
   app.require_subcommand(0, 1);
 
   try {
@@ -131,6 +139,11 @@ int main(int argc, char** argv) {
   if (*print && printReq.all == !printReq.cpf.empty()) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
+  }
+  if (*simulate) {
+    batch.readOnly = true;
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    return tx::shell::batchSimulate(simulateReq, std::cout, std::cerr);
   }
   if (*darf) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
