@@ -8,6 +8,7 @@
 #include "tx/entry/return_editing.h"
 #include "tx/screen/browse.h"
 #include "tx/screen/colors.h"
+#include "tx/screen/hot_keys.h"
 #include "tx/screen/picture.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/batch.h"
@@ -74,6 +75,7 @@ class BalanceScreen {
   }
 
   int run() {
+    screen::HotKeysOff own;  // the screen's keys are its own
     r_ = recomputeOpenReturn(ret_, params_);
     openScreenWindow(1, 0, 24, 79);
     std::vector<int> keys = formScreenKeys();
@@ -88,8 +90,9 @@ class BalanceScreen {
       if (rebuild) continue;
       // Alt+F1 ... Alt+F9 here are the detail lists, not the screens they lead to elsewhere.
       if (k >= (key::Alt | key::F(1)) && k <= (key::Alt | key::F(9))) {
-        showDetail(tax::B_DETAL(k - (key::Alt | key::F(1)) + 1, r_, simplifiedBalance(),
-                                params_.edition->baseYear));
+        const int list = k - (key::Alt | key::F(1)) + 1;
+        showDetail(list == 5 ? tax::spouseDetail(r_, ret_.IMP09)
+                             : tax::B_DETAL(list, r_, simplifiedBalance(), params_.edition->baseYear));
         continue;
       }
       break;
@@ -175,9 +178,10 @@ class BalanceScreen {
                   std::function<bool()> when = {}) {
     FormField f = field(row, col, rec, name, "!", 1, std::move(when));
     auto store = f.apply;
-    f.apply = [store, message](Value& v) {
+    const std::string before = rec.str(name);
+    f.apply = [store, message, before](Value& v) {
       const std::string a = std::get<std::string>(v);
-      if (a != "S" && a != "N") {
+      if (a != before && a != "S" && a != "N") {
         screen::AVISOSN(message, 8);
         return false;
       }

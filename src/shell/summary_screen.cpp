@@ -1,11 +1,13 @@
 // Screen 3 of an open return: the exempt income (page 31) and the exclusively taxed income
 // (page 32) as the computation totals them, with the exempt lines typed here (life insurance,
 // transport, refunds of earlier years, and the exempt capital-gain parts of their dialog).
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "return_screens.h"
 #include "tx/screen/colors.h"
+#include "tx/screen/hot_keys.h"
 #include "tx/screen/picture.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/batch.h"
@@ -54,6 +56,7 @@ class SummaryScreen {
   SummaryScreen(entry::OpenReturn& ret, int page) : ret_(ret), page_(page) { params_ = programCalcParams(); }
 
   int run() {
+    screen::HotKeysOff own;  // the screen's keys are its own
     r_ = recomputeOpenReturn(ret_, params_);
     openScreenWindow(1, 0, 24, 79);
     int k = 0;

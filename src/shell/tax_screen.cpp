@@ -1,14 +1,18 @@
 // The tax screen (screen 7) of an open return: the summary of the model in use, its inputs
 // (model switch, complementary tax, tax paid abroad, Law 11.033 tax, quotas) and the
 // simulations; every typed value reruns the computation and the screen is drawn again from it.
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "return_screens.h"
 #include "tx/screen/colors.h"
+#include "tx/screen/hot_keys.h"
 #include "tx/screen/picture.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/batch.h"
+#include "tx/tax/checks.h"
 #include "tx/tax/tax_screen.h"
 
 namespace tx::shell {
@@ -58,6 +62,7 @@ class TaxScreen {
   }
 
   int run() {
+    screen::HotKeysOff own;  // the screen's keys are its own
     recompute();
     for (const auto& m : r_.messages)
       if (m.what == tax::Notice::FinalWithoutDate || m.what == tax::Notice::DepartureWithoutDate)
@@ -185,7 +190,7 @@ class TaxScreen {
       }
       tax::ModelSwitch m = tax::MUDA(r_.USAPADRAO, final(), departure());
       v = std::string("N");
-      if (!m.allowed) {
+      if (m.refused) {
         screen::AVISOSN(m.message, 8);
         return false;
       }

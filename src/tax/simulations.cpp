@@ -11,19 +11,24 @@ namespace tx::tax {
 namespace {
 const Decimal kCent = *Decimal::parse("0.01");
 
-// The smallest income, in cents, near `estimate` whose tax is `target`. The tax is cut to cents
-// and grows by a fraction of a cent for each cent of income, so the estimate rounded to cents
-// may fall short or pass: the cents around it are walked upwards. Nothing when no cent there
-// gives that tax (another bracket's estimate is then tried).
+// The smallest income, in cents, whose tax reaches `target`. The tax grows with the income (each
+// deduction that depends on it grows more slowly) and is cut to cents, so halving the interval
+// of cents finds it exactly; a bracket's closed formula rounded to cents may fall a cent short
+// or, with a deduction that moves with the income, far off.
 template <class TaxOf>
-std::optional<Decimal> firstIncomeWithTax(Decimal estimate, Decimal target, const TaxOf& taxOf) {
-  Decimal c = max(estimate.round(2) - Decimal(1), Decimal());
-  for (int step = 0; step < 400; ++step, c += kCent) {
-    const Decimal t = taxOf(c);
-    if (t == target) return c;
-    if (t > target) return std::nullopt;
+Decimal firstIncomeWithTax(Decimal target, const TaxOf& taxOf) {
+  Decimal lo, hi = Decimal(1000);
+  const Decimal most = *Decimal::parse("999999999999.99");
+  while (taxOf(hi) < target && hi < most) hi = min(hi * Decimal(2), most);
+  // lo gives less than the target (or is 0), hi reaches it.
+  if (taxOf(lo) >= target) return lo;
+  while (hi - lo > kCent) {
+    const Decimal mid = ((lo + hi) / Decimal(2)).round(2);
+    const Decimal m = mid <= lo ? lo + kCent : mid >= hi ? hi - kCent : mid;
+    if (taxOf(m) >= target) hi = m;
+    else lo = m;
   }
-  return std::nullopt;
+  return hi;
 }
 }  // namespace
 
@@ -50,24 +55,7 @@ IncomeForBalance incomeForBalanceSimplified(const Edition& e, const CalcResult& 
     return out;
   }
   const Decimal T = balance + r.i13(35);
-  auto taxOf = [&](Decimal income) { return taxOfIncomeSimplified(e, r, income); };
-  // With the discount at its cap the tax grows at the top rate.
-  const Decimal top = e.annual.brackets[3].rate;
-  if (auto x = firstIncomeWithTax((T + e.annual.brackets[3].deduction + e.simplifiedCap * top) / top, T, taxOf);
-      x && *x * e.simplifiedRate >= e.simplifiedCap) {
-    out.income = *x;
-    return out;
-  }
-  const Decimal share = Decimal(1) - e.simplifiedRate;
-  for (int k = 3; k >= 0; --k) {
-    const Bracket& b = e.annual.brackets[k];
-    const Decimal estimate = (T + b.deduction) / (share * b.rate);
-    out.income = estimate.round(2);
-    if (auto x = firstIncomeWithTax(estimate, T, taxOf)) {
-      out.income = *x;
-      break;
-    }
-  }
+  out.income = firstIncomeWithTax(T, [&](Decimal income) { return taxOfIncomeSimplified(e, r, income); });
   return out;
 }
 
@@ -84,22 +72,7 @@ IncomeForBalance incomeForBalanceComplete(const Edition& e, const CalcResult& r,
     return others + min(r.I13_11T, round2(e.pensionCapRate * max(income, Decimal())));
   };
   // The tax of an income with its own deductions: the pension limited to 12 % of that income.
-  auto taxOf = [&](Decimal income) { return taxOfReturn(e, r, income - deductionsFor(income)); };
-  Decimal D = r.i13(19);
-  for (int round = 0; round < 20; ++round) {
-    for (int k = 3; k >= 0; --k) {
-      const Bracket& b = e.annual.brackets[k];
-      const Decimal estimate = (T + b.deduction + D * b.rate) / b.rate;
-      out.income = estimate.round(2);
-      if (auto x = firstIncomeWithTax(estimate, T, taxOf)) {
-        out.income = *x;
-        break;
-      }
-    }
-    Decimal next = deductionsFor(out.income);
-    if (next == D) break;
-    D = next;
-  }
+  out.income = firstIncomeWithTax(T, [&](Decimal income) { return taxOfReturn(e, r, income - deductionsFor(income)); });
   return out;
 }
 

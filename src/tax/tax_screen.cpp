@@ -1,27 +1,12 @@
-// The tax screen's choices: the model switch, its inputs and the simulations it shows.
+// The tax screen's choices: its inputs and the simulations it shows.
 #include "tx/tax/tax_screen.h"
 
+#include "tx/tax/checks.h"
 #include "tx/tax/progressive.h"
 #include "tx/tax/quotas.h"
 #include "tx/tax/simulations.h"
 
 namespace tx::tax {
-
-ModelSwitch MUDA(const std::string& USAPADRAO, bool final, bool departure) {
-  ModelSwitch m;
-  m.USAPADRAO = USAPADRAO == "N" ? "N" : "S";
-  if (final) {
-    m.message = {"A declaração final de espólio só pode ser uma completa"};
-    return m;
-  }
-  if (departure) {
-    m.message = {"A declaração de saída definitiva só pode ser uma completa"};
-    return m;
-  }
-  m.allowed = true;
-  m.USAPADRAO = m.USAPADRAO == "N" ? "S" : "N";
-  return m;
-}
 
 TaxScreenInputs taxScreenInputs(const CalcResult& r, bool final, bool departure) {
   TaxScreenInputs in;
@@ -41,7 +26,7 @@ SimulationAnswer SIMUL(const Edition& e, const CalcResult& r, const SimulationAs
   }
   if (ask.deduction) {
     if (r.complete()) a.balanceAfterDeduction = simulateDeduction(e, r, *ask.deduction);
-    else a.deductionRefusal = {"Abatimentos somente na declaração completa!"};
+    else a.deductionRefusal = {incentivesOnlyComplete()};
   }
   if (ask.income) {
     const Decimal income = max(*ask.income, Decimal());

@@ -1,5 +1,5 @@
-// The tax screen's choices: the model switch, its inputs, and the inverse calculation taken
-// back through the whole computation.
+// The tax screen's inputs and simulations, and the inverse calculation taken back through the
+// whole computation.
 #include <gtest/gtest.h>
 
 #include "return_builder.h"
@@ -10,22 +10,6 @@ namespace tx::tax::test {
 namespace {
 
 const Edition& e = edition2022();
-
-TEST(TaxScreen, ModelSwitch) {
-  struct Case { const char* model; bool final, departure, allowed; const char* after; const char* message; } cases[] = {
-      {"S", false, false, true, "N", ""},
-      {"N", false, false, true, "S", ""},
-      {"", false, false, true, "N", ""},  // a return without a model is simplified
-      {"N", true, false, false, "N", "A declaração final de espólio só pode ser uma completa"},
-      {"N", false, true, false, "N", "A declaração de saída definitiva só pode ser uma completa"},
-  };
-  for (const auto& c : cases) {
-    ModelSwitch m = MUDA(c.model, c.final, c.departure);
-    EXPECT_EQ(m.allowed, c.allowed) << c.model;
-    EXPECT_EQ(m.USAPADRAO, c.after) << c.model;
-    EXPECT_EQ(m.message.empty() ? "" : m.message[0], std::string(c.message)) << c.model;
-  }
-}
 
 TEST(TaxScreen, InputsFollowTheReturn) {
   ReturnBuilder b;
@@ -45,8 +29,8 @@ TEST(TaxScreen, InputsFollowTheReturn) {
 // a return that had `withheld` withheld, gives that balance.
 TEST(InverseCalculation, SimplifiedRoundTrip) {
   struct Case { const char* withheld; const char* balance; const char* income; } cases[] = {
-      // tax 1,000.00 in the 22.5 % bracket of 80 %: (1,000 + 7,633.51) / 0.18 = 47,963.94
-      {"0", "1000.00", "47963.94"},
+      // tax 1,000.00 in the 15 % bracket of 80 %: (1,000 + 4,257.57) / 0.12 = 43,813.08
+      {"0", "1000.00", "43813.08"},
       // tax 8,050.00: the discount already at its cap, (8,050 + 10,432.32 + 4,607.44) / 0.275
       // = 83,962.76 falls short by a fraction of a cent of tax: 83,962.78
       {"0", "8050.00", "83962.78"},
@@ -60,7 +44,9 @@ TEST(InverseCalculation, SimplifiedRoundTrip) {
     b.company("50000.00", c.withheld);
     IncomeForBalance f = incomeForBalanceSimplified(e, b.calc(), D(c.balance));
     ASSERT_FALSE(f.refused) << c.balance;
-    if (*c.income) EXPECT_EQ(f.income, D(c.income)) << c.balance;
+    if (*c.income) {
+      EXPECT_EQ(f.income, D(c.income)) << c.balance;
+    }
     ReturnBuilder back;
     back.company(f.income.toString(2).c_str(), c.withheld);
     EXPECT_EQ(back.calc().IMPPGRE, D(c.balance)) << c.balance << " income " << f.income.toString(2);
@@ -124,8 +110,8 @@ TEST(Simulations, DeductionAndIncomeAsTheScreenAsksThem) {
   b.withRegister({{"USAPADRAO", std::string("N")}});
   CalcResult complete = b.calc();
   SimulationAnswer c = SIMUL(e, complete, ask);
-  // base 50,000: 27.5 % bracket; 1,000 less base is 275.00 less tax
-  EXPECT_EQ(*c.balanceAfterDeduction, complete.IMPPGRE - D("275.00"));
+  // base 50,000: 22.5 % bracket; 1,000 less base is 225.00 less tax
+  EXPECT_EQ(*c.balanceAfterDeduction, complete.IMPPGRE - D("225.00"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The choices of the tax screen (screen 7): the model switch, which inputs it offers, and the
-// simulations it shows, as pure functions of a computed return.
+// The choices of the tax screen (screen 7): which inputs it offers and the simulations it shows,
+// as pure functions of a computed return (the model switch MUDA is in checks.h).
 #pragma once
 
 #include <optional>
@@ -9,16 +9,6 @@
 #include "tx/tax/calc.h"
 
 namespace tx::tax {
-
-struct ModelSwitch {
-  bool allowed = false;
-  std::string USAPADRAO;             // the model after the switch ("S" simplified, "N" complete)
-  std::vector<std::string> message;  // why it was refused
-};
-
-// MUDA: flips the model, except in a final return of an estate or a departure return, which are
-// complete only.
-ModelSwitch MUDA(const std::string& USAPADRAO, bool final, bool departure);
 
 // What the tax screen lets the operator type for this return.
 struct TaxScreenInputs {
