@@ -1,19 +1,23 @@
 // The balance screen (screen 10) of an open return: the sources and uses of the cash
 // consistency check, the fields that feed it, the fee suggested for the return, and the detail
 // lists of its items (Alt+F1 ... Alt+F9).
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "return_screens.h"
 #include "tx/entry/return_editing.h"
 #include "tx/screen/browse.h"
 #include "tx/screen/colors.h"
+#include "tx/screen/frames.h"
 #include "tx/screen/hot_keys.h"
 #include "tx/screen/picture.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/batch.h"
 #include "tx/shell/edition.h"
 #include "tx/store/catalogue.h"
+#include "tx/store/text.h"
 #include "tx/tax/balance_detail.h"
 #include "tx/tax/return_data.h"
 
@@ -77,7 +81,6 @@ class BalanceScreen {
   int run() {
     screen::HotKeysOff own;  // the screen's keys are its own
     r_ = recomputeOpenReturn(ret_, params_);
-    openScreenWindow(1, 0, 24, 79);
     std::vector<int> keys = formScreenKeys();
     for (int n = 1; n <= 9; ++n) keys.push_back(key::Alt | key::F(n));
     int k = 0;
@@ -97,7 +100,7 @@ class BalanceScreen {
       }
       break;
     }
-    closeScreenWindow();
+    if (window_) screen::FECHAJAN(window_);
     return k;
   }
 
@@ -111,26 +114,27 @@ class BalanceScreen {
   }
 
   void draw() {
-    screen::display().surface().fill(1, 0, 24, 79, U' ', uint8_t(screen::colors().COR_TEL1));
+    window_ = screen::MOSTEL(10);
     const CalcResult& r = r_;
     const auto& g = r.gains;
-    // Sources on the left, uses on the right, row by row as the frame labels them.
-    const Decimal sources[] = {r.i13(8), r.i13(44), r.i13(45) - r.i4(3) + r.i13(34), g.LUCRRVA, r.EMPREST,
-                               r.EMPRUR, g.ENTRADGP, -g.ISENTNAO, r.I10_2, r.EXGSUSP, ret_.IMP01.num("OUTREC"),
-                               ret_.IMP09.num("I9_3")};
-    for (int i = 0; i < 12; ++i) say(3 + i, 24, money(sources[i]));
-    const Decimal uses[] = {r.i13(35) + r.i13(46) + r.i13(47) + r.i13(48), ret_.IMP01.num("IMPOANTER"),
-                            declaredExpenses(), g.PREJRVA, ret_.IMP01.num("DESPNAO"), ret_.IMP01.num("PREJVEN1"),
-                            r.PREJRUR, r.AMORUR, g.CUSTOANT, g.CUSTOANO, r.I10_1, ret_.IMP01.num("OUTRDES")};
-    for (int i = 0; i < 12; ++i) say(3 + i, 64, money(uses[i]));
-    say(14, 41, "Saldo do cônjuge  AltF5");  // beside the sources' last row
-    say(15, 64, money(r.DESPESA));
-    say(16, 24, money(g.VALFUTUR));
-    say(17, 24, money(r.RECEITA));
-    say(18, 24, money((r.RECEITA / Decimal(12)).round(2)));
-    say(18, 64, money((r.SALDO / Decimal(12)).round(2)));
-    say(19, 64, "Saldo " + money(r.SALDO));
-    if (r.cashProblem) say(20, 2, cashText());
+    // Each value after its label: sources on the left, uses on the right, row by row as the
+    // frame pairs them (the upkeep of the assets is on the left, other sources on the right).
+    const std::pair<int, Decimal> left[] = {
+        {3, r.i13(8)},  {4, r.i13(44)}, {5, r.i13(45) - r.i4(3) + r.i13(34)}, {6, g.LUCRRVA},
+        {7, ret_.IMP01.num("DESPNAO")}, {8, r.EMPREST}, {9, r.EMPRUR}, {10, g.ENTRADGP}, {11, -g.ISENTNAO},
+        {12, r.I10_2}, {13, r.EXGSUSP}, {14, r.RECEITA}, {15, g.VALFUTUR}, {16, (r.RECEITA / Decimal(12)).round(2)},
+        {22, ret_.IMP09.num("I9_3")}};
+    for (const auto& [row, value] : left) say(row, 24, money(value));
+    const std::pair<int, Decimal> right[] = {
+        {3, r.i13(35) + r.i13(46) + r.i13(47) + r.i13(48)}, {4, ret_.IMP01.num("IMPOANTER")}, {5, declaredExpenses()},
+        {6, g.PREJRVA}, {7, ret_.IMP01.num("PREJVEN1")}, {8, r.PREJRUR}, {9, r.AMORUR}, {10, g.CUSTOANT},
+        {11, g.CUSTOANO}, {12, r.I10_1}, {13, ret_.IMP01.num("OUTREC")}, {14, r.DESPESA},
+        {16, (r.SALDO / Decimal(12)).round(2)}, {22, ret_.IMP01.num("OUTRDES")}};
+    for (const auto& [row, value] : right) say(row, 64, money(value));
+    say(22, 1, "Saldo do cônjuge AltF5");
+    say(22, 41, "Outras despesas usuais");
+    if (!r.complete()) say(23, 1, "Balanço só com desconto padrão");
+    if (r.cashProblem) say(23, 41, cashText());
     // Time spent, size and the fee the office's prices give.
     const long now = clock().secondsOfDay();
     const long seconds =
@@ -138,16 +142,18 @@ class BalanceScreen {
                      : entry::editingSeconds(long(ret_.IMP09.num("TEM_USO").toInt()), ret_.INI_DECLA, now);
     const long bytes = entry::dataSize(entry::currentReturn(ret_));
     fee_ = tax::suggestedFee(bytes, seconds / 60, prices_.perThousand, prices_.perMinute, prices_.minimum);
-    say(22, 12, entry::clockText(seconds));
-    say(22, 30, std::to_string((bytes + 999) / 1000));
-    say(22, 64, money(fee_));
+    say(20, 13, entry::clockText(seconds));
+    char kb[8];
+    std::snprintf(kb, sizeof kb, "%6ld", (bytes + 999) / 1000);
+    say(20, 30, kb);
+    say(20, 61, money(fee_));
   }
 
   std::string cashText() const {
     for (const auto& m : r_.messages)
       if (m.what == tax::Notice::CashProblem) {
         std::string t;
-        for (const auto& l : m.lines) t += l;
+        for (const auto& l : m.lines) t += (t.empty() ? "" : " ") + trimBlanks(l);
         return t;
       }
     return "";
@@ -194,23 +200,23 @@ class BalanceScreen {
     values_.clear();
     values_.reserve(12);
     std::vector<FormField> f;
-    f.push_back(yesNo(16, 46, ret_.IMP09, "SOMAG",
-                      "Informe com S (sim) ou N (não) deseja a soma desse valor como receita."));
-    f.push_back(field(13, 24, ret_.IMP01, "OUTREC", kMoney));
     f.push_back(field(4, 64, ret_.IMP01, "IMPOANTER", kMoney));
-    f.push_back(field(7, 64, ret_.IMP01, "DESPNAO", kMoney));
-    f.push_back(field(8, 64, ret_.IMP01, "PREJVEN1", kMoney));
-    f.push_back(field(14, 64, ret_.IMP01, "OUTRDES", kMoney));
-    f.push_back(yesNo(5, 46, ret_.IMP09, "SO_SIMPLES",
+    f.push_back(field(7, 24, ret_.IMP01, "DESPNAO", kMoney));
+    f.push_back(field(7, 64, ret_.IMP01, "PREJVEN1", kMoney));
+    f.push_back(field(13, 64, ret_.IMP01, "OUTREC", kMoney));
+    f.push_back(yesNo(15, 64, ret_.IMP09, "SOMAG",
+                      "Informe com S (sim) ou N (não) deseja a soma desse valor como receita."));
+    f.push_back(field(22, 64, ret_.IMP01, "OUTRDES", kMoney));
+    f.push_back(yesNo(23, 32, ret_.IMP09, "SO_SIMPLES",
                       "Se S o BALANÇO usa como despesa só desconto padrão. Se N usa todas lançadas",
                       [this] { return !r_.complete(); }));
-    f.push_back(field(21, 73, ret_.IMP01, "INDALERTA", "99"));
-    f.push_back(field(23, 64, ret_.IMP09, "VALOREC", kMoney));
+    f.push_back(field(18, 73, ret_.IMP01, "INDALERTA", "99"));
+    f.push_back(field(21, 60, ret_.IMP09, "VALOREC", kMoney));
     // The pendency check switch: S checks now, N not, A on entering the screen.
     values_.push_back(check_);
     FormField c;
-    c.get.row = 23;
-    c.get.col = 30;
+    c.get.row = 21;
+    c.get.col = 29;
     c.get.picture = "!";
     c.get.width = 1;
     c.get.name = "CCONFERE";
@@ -236,6 +242,7 @@ class BalanceScreen {
   std::vector<Value> values_;
   Value check_ = std::string("A");
   Decimal fee_;
+  int window_ = 0;  // the window of the frame on show
 };
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "tx/entry/open_return.h"
 #include "tx/screen/colors.h"
 #include "tx/screen/hot_keys.h"
-#include "tx/screen/windows.h"
 
 namespace tx::shell {
 
@@ -91,14 +90,5 @@ int readForm(std::vector<FormField>& fields, const std::vector<int>& keys, const
 void say(int row, int col, const std::string& text) {
   screen::display().surface().write(row, col, text, uint8_t(screen::colors().COR_TEL1));
 }
-
-void openScreenWindow(int top, int left, int bottom, int right) {
-  screen::REDEFJAN(3, screen::colors().COR_TEL1, screen::colors().COR_TEL2, screen::colors().COR_TEL3, top, left,
-                   bottom, right, 0);
-  screen::ABREJAN(3);
-  screen::display().surface().fill(top, left, bottom, right, U' ', uint8_t(screen::colors().COR_TEL1));
-}
-
-void closeScreenWindow() { screen::FECHAJAN(3); }
 
 }  // namespace tx::shell

@@ -44,8 +44,5 @@ int readForm(std::vector<FormField>& fields, const std::vector<int>& keys, const
 
 // Writes text at grid (row, col) in the screen's text colour.
 void say(int row, int col, const std::string& text);
-// Clears the window of a screen's frame (rows top..bottom, columns left..right) and opens it.
-void openScreenWindow(int top, int left, int bottom, int right);
-void closeScreenWindow();
 
 }  // namespace tx::shell

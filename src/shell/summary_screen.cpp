@@ -1,12 +1,12 @@
 // Screen 3 of an open return: the exempt income (page 31) and the exclusively taxed income
 // (page 32) as the computation totals them, with the exempt lines typed here (life insurance,
 // transport, refunds of earlier years, and the exempt capital-gain parts of their dialog).
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "return_screens.h"
 #include "tx/screen/colors.h"
+#include "tx/screen/frames.h"
 #include "tx/screen/hot_keys.h"
 #include "tx/screen/picture.h"
 #include "tx/screen/windows.h"
@@ -18,7 +18,7 @@ namespace {
 namespace key = screen::key;
 
 constexpr char kMoney[] = "@E 999,999,999.99";  // 14 characters
-constexpr int kValueCol = 64;
+constexpr int kValueCol = 65;  // after the longest label; the mark before it
 
 std::string money(Decimal d) { return screen::TRANSFORM(Value(d), kMoney); }
 
@@ -42,14 +42,8 @@ constexpr SummaryLine kExclusive[] = {{1, 1, "*"},  {2, 2, "**"},  {3, 11, "**"}
                                       {5, 3, "**"}, {6, 4, "*"},   {7, 5, "*"},   {8, 6, "*"},
                                       {9, 7, "*"},  {10, 8, "*"},  {11, 9, "*"},  {12, 10, "*"}};
 
-// Rows of the exempt page: lines 01-04 on rows 2-5, the capital gains on row 6, 09-26 below.
-int exemptRow(int number) { return number <= 4 ? number + 1 : number - 2; }
-
-std::string two(int n) {
-  char b[4];
-  std::snprintf(b, sizeof b, "%02d", n);
-  return b;
-}
+// Rows of the exempt page: lines 01-04 on rows 1-4, the capital gains on row 5, 09-26 below.
+int exemptRow(int number) { return number <= 4 ? number : number - 3; }
 
 class SummaryScreen {
  public:
@@ -58,7 +52,6 @@ class SummaryScreen {
   int run() {
     screen::HotKeysOff own;  // the screen's keys are its own
     r_ = recomputeOpenReturn(ret_, params_);
-    openScreenWindow(1, 0, 24, 79);
     int k = 0;
     if (page_ == 32) {
       drawExclusive();
@@ -74,31 +67,27 @@ class SummaryScreen {
       // Enter past the last field goes on to the exclusive page.
       k = readForm(fields, formScreenKeys(), [this] { drawExempt(); }, never, nullptr, 0, false);
     }
-    closeScreenWindow();
+    if (window_) screen::FECHAJAN(window_);
     return k;
   }
 
  private:
-  void clear() { screen::display().surface().fill(1, 0, 24, 79, U' ', uint8_t(screen::colors().COR_TEL1)); }
-
   void drawExempt() {
-    clear();
-    for (const SummaryLine& l : kExempt) line(exemptRow(l.number), l.number, r_.i3(l.field), l.mark);
-    say(6, 2, "05-08");
-    say(6, kValueCol, money(r_.i3(4)));
-    say(1, kValueCol, money(r_.i13(44)));
+    window_ = screen::MTELA(3, 31);
+    for (const SummaryLine& l : kExempt) line(exemptRow(l.number), r_.i3(l.field), l.mark);
+    line(5, r_.i3(4), "");
+    say(24, kValueCol, money(r_.i13(44)));  // on the footer, after "Total..."
   }
 
   void drawExclusive() {
-    clear();
-    for (const SummaryLine& l : kExclusive) line(l.number + 2, l.number, r_.i4(l.field), l.mark);
+    window_ = screen::MTELA(3, 32);
+    for (const SummaryLine& l : kExclusive) line(l.number + 2, r_.i4(l.field), l.mark);
     say(15, kValueCol, money(r_.i13(45)));
   }
 
-  void line(int row, int number, Decimal value, const char* mark) {
-    say(row, 0, two(number));
+  void line(int row, Decimal value, const char* mark) {
+    say(row, kValueCol - 2, mark);
     say(row, kValueCol, money(value));
-    say(row, kValueCol + 14, mark);
   }
 
   FormField typed(int number, const char* field) {
@@ -122,8 +111,8 @@ class SummaryScreen {
   FormField gainsLine() {
     FormField f;
     values_.emplace_back(std::string(" "));
-    f.get.row = 6;
-    f.get.col = 8;
+    f.get.row = 5;
+    f.get.col = 2;
     f.get.picture = "!";
     f.get.width = 1;
     f.get.name = "I3_04";
@@ -156,6 +145,8 @@ class SummaryScreen {
     const uint8_t attr = screen::attrOf(d->colour);
     auto put = [&](int row, int col, const std::string& t) { screen::display().surface().write(row, col, t, attr); };
     static const char* const typedParts[] = {"I3_04GCPV", "I3_04UNIC", "I3_04REDU", "I3_04EXTR"};
+    static const char* const labels[] = {"05.Bens de pequeno valor", "06.Único imóvel nos últimos 5 anos",
+                                         "07.Outros bens imóveis(Val.Redução)", "08.Moeda extrangeira em espécie"};
     std::vector<Value> values;
     values.reserve(4);
     std::vector<FormField> fields;
@@ -164,19 +155,20 @@ class SummaryScreen {
       const Decimal computed[] = {g.I3_04GCPVC, g.I3_04UNICC, g.I3_04REDUC, g.I3_04EXTRC};
       Decimal typedTotal, computedTotal;
       for (int i = 0; i < 4; ++i) {
-        put(9 + i, 8, two(5 + i));
-        put(9 + i, 58, money(computed[i]));
+        put(9 + i, 8, labels[i]);
+        put(9 + i, 59, money(computed[i]));
         typedTotal += ret_.IMP01.num(typedParts[i]);
         computedTotal += computed[i];
       }
-      put(13, 42, money(typedTotal));
-      put(13, 58, money(computedTotal));
+      put(13, 8, "Totais.....");
+      put(13, 44, money(typedTotal));
+      put(13, 59, money(computedTotal));
     };
     for (int i = 0; i < 4; ++i) {
       values.emplace_back(ret_.IMP01.num(typedParts[i]));
       FormField f;
       f.get.row = 9 + i;
-      f.get.col = 42;
+      f.get.col = 44;
       f.get.picture = kMoney;
       f.get.name = typedParts[i];
       std::string name = typedParts[i];
@@ -200,6 +192,7 @@ class SummaryScreen {
   tax::CalcParams params_;
   tax::CalcResult r_;
   std::vector<Value> values_;
+  int window_ = 0;  // the window of the frame on show
 };
 
 }  // namespace

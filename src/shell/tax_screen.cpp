@@ -8,6 +8,7 @@
 
 #include "return_screens.h"
 #include "tx/screen/colors.h"
+#include "tx/screen/frames.h"
 #include "tx/screen/hot_keys.h"
 #include "tx/screen/picture.h"
 #include "tx/screen/windows.h"
@@ -20,37 +21,43 @@ namespace {
 
 namespace key = screen::key;
 
-constexpr char kMoney[] = "@E 999,999,999.99";     // 14 characters
-constexpr char kSigned[] = "@E 9999,999,999.99";   // a balance may be negative (a refund)
+constexpr char kMoney[] = "@E 999,999,999.99";  // 14 characters
+constexpr char kSide[] = "@E 99,999,999.99";    // 13: the side notes' width; a balance may be negative
 
 std::string money(Decimal d) { return screen::TRANSFORM(Value(d), kMoney); }
 
-// One value of the summary at its place: the line's number before it.
+// One value of the summary at its place on the frame of its model.
 struct Line {
-  int number, row, col;
+  int row, col;
   Decimal value;
 };
 
+// Simplified frame: line n on row n + 1, values after the labels; the balance to pay after line
+// 21's label, the refund after line 22's, the quotas' value on line 23.
 std::vector<Line> simplifiedLines(const tax::CalcResult& r) {
   const Decimal v[] = {r.i13(1), r.i13(2), r.i13(3) + r.i13(49), r.i13(4) + r.i13(50), r.i13(5), r.i13(6),
                        r.i13(7), r.i13(8), r.i13(8) - r.i13(20), r.i13(20), r.i13(25), r.i13(26), r.i13(27),
                        r.i13(28), r.i13(29) + r.i13(30), r.i13(31), r.i13(32), r.i13(33), r.i13(34), r.i13(35)};
   std::vector<Line> out;
-  for (int n = 1; n <= 20; ++n) out.push_back({n, n + 1, 46, v[n - 1]});
-  out.push_back({21, 22, 46, r.i13(36) > Decimal() ? r.i13(36) : r.i13(38)});
-  out.push_back({22, 23, 46, r.i13(37)});
+  for (int n = 1; n <= 20; ++n) out.push_back({n + 1, 50, v[n - 1]});
+  out.push_back({22, 26, r.i13(36)});
+  out.push_back({22, 64, r.i13(38)});
+  out.push_back({23, 50, r.i13(37)});
   return out;
 }
 
+// Complete frame: lines 01-08 and 09-19 on the left (below their headings), 20-26 and 27-38 on
+// the right.
 std::vector<Line> completeLines(const tax::CalcResult& r) {
   std::vector<Line> out;
   const Decimal income[] = {r.i13(1), r.i13(2), r.i13(3) + r.i13(49), r.i13(4) + r.i13(50),
                             r.i13(5), r.i13(6), r.i13(7), r.i13(8)};
-  for (int n = 1; n <= 8; ++n) out.push_back({n, n + 1, 24, income[n - 1]});
-  for (int n = 9; n <= 19; ++n) out.push_back({n, n + 2, 24, r.i13(n)});
-  const Decimal due[] = {r.i13(20), r.i13(21), r.i13(22), r.i13(23), r.i13(25), r.effectiveRate, r.i13(26)};
-  for (int n = 20; n <= 26; ++n) out.push_back({n, n - 18, 64, due[n - 20]});
-  for (int n = 27; n <= 38; ++n) out.push_back({n, n - 17, 64, r.i13(n)});
+  for (int n = 1; n <= 8; ++n) out.push_back({n + 2, 24, income[n - 1]});
+  for (int n = 9; n <= 19; ++n) out.push_back({n + 3, 24, r.i13(n)});
+  const Decimal due[] = {r.i13(20), r.i13(21), r.i13(22), r.i13(23), r.i13(25), Decimal(), r.i13(26)};
+  for (int n = 20; n <= 26; ++n)
+    if (n != 25) out.push_back({n - 17, 64, due[n - 20]});
+  for (int n = 27; n <= 38; ++n) out.push_back({n - 16, 64, r.i13(n)});
   return out;
 }
 
@@ -67,7 +74,6 @@ class TaxScreen {
     for (const auto& m : r_.messages)
       if (m.what == tax::Notice::FinalWithoutDate || m.what == tax::Notice::DepartureWithoutDate)
         screen::AVISOSN(m.lines, 0);
-    openScreenWindow(1, 0, 24, 79);
     int k = 0;
     size_t at = 0;
     while (k == 0) {
@@ -78,7 +84,7 @@ class TaxScreen {
       k = readForm(fields, formScreenKeys(), [this] { draw(); }, rebuild_, &at, at);
       if (r_.complete() != complete) at = 0;
     }
-    closeScreenWindow();
+    if (window_) screen::FECHAJAN(window_);
     return k;
   }
 
@@ -97,40 +103,31 @@ class TaxScreen {
   }
 
   void draw() {
-    // The static frame of the screen (titles and labels of each model) lies under these values.
-    screen::display().surface().fill(1, 0, 24, 79, U' ', uint8_t(screen::colors().COR_TEL1));
-    char number[4];
-    for (const Line& l : r_.complete() ? completeLines(r_) : simplifiedLines(r_)) {
-      std::snprintf(number, sizeof number, "%02d", l.number);
-      say(l.row, l.col < 40 ? 0 : 40, number);
-      say(l.row, l.col, l.number == 25 && r_.complete() ? screen::TRANSFORM(Value(l.value), "@E 99.99") + "%"
-                                                         : money(l.value));
-    }
+    // The frame of the model in use, then the values on it.
+    window_ = screen::MOSTEL(7, r_.complete() ? 2 : 1);
+    for (const Line& l : r_.complete() ? completeLines(r_) : simplifiedLines(r_)) say(l.row, l.col, money(l.value));
     if (r_.complete()) drawComplete();
     else drawSimplified();
   }
 
   void sideNote(int row, const std::vector<std::string>& lines) {
-    for (const auto& l : lines) say(row++, 63, l);
+    for (const auto& l : lines) say(row++, 66, l);
   }
 
   void drawSimplified() {
-    say(22, 3, r_.balanceLabel);
-    say(23, 6, "quotas (até 8)");
-    say(23, 34, "no valor de");
     for (const auto& m : r_.messages) {
-      if (m.what == tax::Notice::BetterComplete) sideNote(10, m.lines);
-      if (m.what == tax::Notice::CashProblem) sideNote(15, m.lines);
+      if (m.what == tax::Notice::BetterComplete) sideNote(14, m.lines);
+      if (m.what == tax::Notice::CashProblem) sideNote(19, m.lines);
     }
-    if (income_) say(8, 63, money(*income_));
+    if (income_) say(9, 66, screen::TRANSFORM(Value(*income_), kSide));
   }
 
   void drawComplete() {
-    say(19, 43, r_.balanceLabel);
-    say(22, 2, "Mudar para o simplificado");
-    say(23, 2, "Cálculo inverso");
+    say(8, 64, screen::TRANSFORM(Value(r_.effectiveRate), "@E 99.99") + "%");
+    say(23, 1, "Simplificado?");
+    say(23, 18, "Cálculo inverso?");
     for (const auto& m : r_.messages) {
-      if (m.what == tax::Notice::CashProblem) say(23, 40, m.lines[0]);
+      if (m.what == tax::Notice::CashProblem) say(24, 60, m.lines[0]);
       if (m.what == tax::Notice::BetterSimplified) say(24, 2, m.lines[0]);
     }
   }
@@ -209,7 +206,7 @@ class TaxScreen {
     values_.emplace_back(Decimal());
     f.get.row = row;
     f.get.col = col;
-    f.get.picture = kSigned;
+    f.get.picture = kSide;
     f.get.name = "NSIMPOSTO";
     f.apply = [this](Value& v) {
       tax::SimulationAsk ask;
@@ -248,7 +245,7 @@ class TaxScreen {
     if (!d) return;
     const uint8_t attr = screen::attrOf(d->colour);
     auto put = [&](int row, int col, const std::string& t) { screen::display().surface().write(row, col, t, attr); };
-    put(9, 22, "Dedução a mais");
+    put(9, 22, "Usando desconto de");
     put(10, 22, "o imposto será");
     put(11, 22, "Cálculo inverso");
     put(12, 22, "Para um imposto de");
@@ -265,13 +262,13 @@ class TaxScreen {
       tax::SimulationAsk ask;
       ask.deduction = std::get<Decimal>(v);
       tax::SimulationAnswer a = tax::SIMUL(*params_.edition, r_, ask);
-      if (a.balanceAfterDeduction) put(10, 42, screen::TRANSFORM(Value(*a.balanceAfterDeduction), kSigned));
+      if (a.balanceAfterDeduction) put(10, 42, screen::TRANSFORM(Value(*a.balanceAfterDeduction), kSide));
       return true;
     };
     fields[1].get.row = 12;
     fields[1].get.col = 42;
     fields[1].get.var = &balance;
-    fields[1].get.picture = kSigned;
+    fields[1].get.picture = kSide;
     fields[1].get.name = "NSIMPOSTO";
     fields[1].apply = [&](Value& v) {
       tax::SimulationAsk ask;
@@ -294,12 +291,12 @@ class TaxScreen {
     values_.reserve(8);
     const tax::TaxScreenInputs in = tax::taxScreenInputs(r_, final(), departure());
     std::vector<FormField> f;
-    f.push_back(moneyField(17, 46, "I13_31"));
-    f.push_back(moneyField(18, 46, "IR_EXTER", [this] { return tax::taxScreenInputs(r_, false, false).abroad; }));
-    f.push_back(moneyField(19, 46, "I13_33"));
-    f.push_back(quotaField(23, 4));
-    f.push_back(balanceSimulation(4, 63));
-    if (in.modelSwitch) f.push_back(switchField(21, 76));
+    f.push_back(moneyField(17, 50, "I13_31"));
+    f.push_back(moneyField(18, 50, "IR_EXTER", [this] { return tax::taxScreenInputs(r_, false, false).abroad; }));
+    f.push_back(moneyField(19, 50, "I13_33"));
+    f.push_back(quotaField(23, 7));
+    f.push_back(balanceSimulation(5, 66));
+    if (in.modelSwitch) f.push_back(switchField(12, 75));
     bind(f);
     return f;
   }
@@ -309,12 +306,12 @@ class TaxScreen {
     values_.reserve(8);
     const tax::TaxScreenInputs in = tax::taxScreenInputs(r_, final(), departure());
     std::vector<FormField> f;
-    if (in.modelSwitch) f.push_back(switchField(22, 28));
-    f.push_back(moneyField(14, 64, "I13_31"));
-    f.push_back(moneyField(22, 64, "IR_EXTER", [this] { return tax::taxScreenInputs(r_, false, false).abroad; }));
-    f.push_back(moneyField(16, 64, "I13_33"));
-    f.push_back(quotaField(20, 46));
-    f.push_back(inverseField(23, 28));
+    if (in.modelSwitch) f.push_back(switchField(23, 15));
+    f.push_back(moneyField(15, 64, "I13_31"));
+    f.push_back(moneyField(23, 64, "IR_EXTER", [this] { return tax::taxScreenInputs(r_, false, false).abroad; }));
+    f.push_back(moneyField(17, 64, "I13_33"));
+    f.push_back(quotaField(21, 46));
+    f.push_back(inverseField(23, 35));
     bind(f);
     return f;
   }
@@ -330,6 +327,7 @@ class TaxScreen {
   std::vector<Value> values_;
   std::optional<Decimal> income_;
   bool rebuild_ = false;
+  int window_ = 0;  // the window of the frame on show
 };
 
 }  // namespace

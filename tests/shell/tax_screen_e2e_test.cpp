@@ -48,7 +48,7 @@ TEST_F(TaxScreenRun, LoadedReturnShowsTheTaxCalcPrints) {
   t.send("e", {kCpf, "Enter"});
   ASSERT_TRUE(t.waitFor("e", "CPF:111.444.777-35 - ANA TESTE")) << t.capture("e");
   t.send("e", {"F7"});
-  ASSERT_TRUE(t.waitFor("e", "Imposto  a  Restituir")) << t.capture("e");
+  ASSERT_TRUE(t.waitFor("e", "22.IMPOSTO A RESTITUIR")) << t.capture("e");
   const std::string pane = t.capture("e");
   for (const char* line : {"I13_08", "I13_20", "I13_26", "I13_27", "I13_35", "I13_38"})
     EXPECT_NE(pane.find(money(c, line)), std::string::npos) << line << "\n" << pane;

@@ -94,16 +94,16 @@ TEST_F(ComputationScreens, TaxScreenShowsWhatCalcPrints) {
   nlohmann::json c = calc();
   ASSERT_EQ(number(c, "I13_26"), "2767.68");
   edit({Event(key::F(7))});
-  // The simplified screen: line n on row n + 1, values from column 46.
-  EXPECT_TRUE(shownAt(9, 46, money(number(c, "I13_08"))));
-  EXPECT_TRUE(shownAt(10, 46, money("12000.00")));  // the discount used: 20 %
-  EXPECT_TRUE(shownAt(11, 46, money(number(c, "I13_20"))));
-  EXPECT_TRUE(shownAt(13, 46, money(number(c, "I13_26"))));
-  EXPECT_TRUE(shownAt(14, 46, money(number(c, "I13_27"))));
-  EXPECT_TRUE(shownAt(21, 46, money(number(c, "I13_35"))));
-  EXPECT_TRUE(shownAt(22, 46, money(number(c, "I13_36"))));
-  EXPECT_TRUE(shownAt(22, 3, "Imposto  a  PAGAR"));
-  EXPECT_TRUE(shownAt(23, 46, money(number(c, "I13_37"))));
+  // The simplified frame: line n on row n + 1, values from column 50.
+  EXPECT_TRUE(shownAt(2, 1, "01.Rend.Tributável P.Jurídica do Titular"));
+  EXPECT_TRUE(shownAt(9, 50, money(number(c, "I13_08"))));
+  EXPECT_TRUE(shownAt(10, 50, money("12000.00")));  // the discount used: 20 %
+  EXPECT_TRUE(shownAt(11, 50, money(number(c, "I13_20"))));
+  EXPECT_TRUE(shownAt(13, 50, money(number(c, "I13_26"))));
+  EXPECT_TRUE(shownAt(14, 50, money(number(c, "I13_27"))));
+  EXPECT_TRUE(shownAt(21, 50, money(number(c, "I13_35"))));
+  EXPECT_TRUE(shownAt(22, 1, "21.SALDO IMPOSTO A PAGAR " + money(number(c, "I13_36"))));
+  EXPECT_TRUE(shownAt(23, 50, money(number(c, "I13_37"))));
 }
 
 TEST_F(ComputationScreens, ModelSwitchRedrawsTheCompleteScreenAndIsSaved) {
@@ -112,8 +112,9 @@ TEST_F(ComputationScreens, ModelSwitchRedrawsTheCompleteScreenAndIsSaved) {
   edit({Event(key::F(7)), Event(key::Enter), Event(key::Enter), Event(key::Enter), Event(key::Enter), Event('S'),
         Event(key::Enter)});
   // Complete: no deductions, base 60,000: 60,000 x 27.5 % - 10,432.32 = 6,067.68.
-  EXPECT_TRUE(shownAt(2, 64, money("60000.00")));
-  EXPECT_TRUE(shownAt(3, 64, money("6067.68")));
+  EXPECT_TRUE(shownAt(3, 40, "20.Base de cálculo"));
+  EXPECT_TRUE(shownAt(3, 64, money("60000.00")));
+  EXPECT_TRUE(shownAt(4, 64, money("6067.68")));
   EXPECT_TRUE(shownAt(24, 2, "ATENÇÃO! É mais vantajoso usar o formulário simples"));
   EXPECT_EQ(storedRegister().value("USAPADRAO", ""), "N");
   EXPECT_EQ(storedTotals().value("I13_26", ""), "6067.68");
@@ -123,16 +124,16 @@ TEST_F(ComputationScreens, ModelSwitchRedrawsTheCompleteScreenAndIsSaved) {
 TEST_F(ComputationScreens, QuotasAboveTheMostAllowedBecomeTheMost) {
   // 1,767.68 to pay: at most 8 quotas (35 by the 50.00 minimum); 9 typed becomes 8 of 220.96.
   edit({Event(key::F(7)), Event(key::Enter), Event(key::Enter), Event('9'), Event(key::Enter)});
-  EXPECT_TRUE(shownAt(23, 46, money("220.96")));
-  EXPECT_TRUE(shownAt(23, 4, "8"));
+  EXPECT_TRUE(shownAt(23, 50, money("220.96")));
+  EXPECT_TRUE(shownAt(23, 1, "23.Em 8"));
   EXPECT_EQ(storedTotals().value("QTD_QUOTA", ""), "8");
   EXPECT_EQ(storedTotals().value("I13_37", ""), "220.96");
 }
 
 TEST_F(ComputationScreens, ComplementaryTaxTypedLowersTheBalance) {
   edit({Event(key::F(7)), Event('5'), Event('0'), Event('0'), Event(key::Enter)});
-  EXPECT_TRUE(shownAt(17, 46, money("500.00")));
-  EXPECT_TRUE(shownAt(22, 46, money("1267.68")));
+  EXPECT_TRUE(shownAt(17, 50, money("500.00")));
+  EXPECT_TRUE(shownAt(22, 26, money("1267.68")));
   EXPECT_EQ(number(calc(), "I13_36"), "1267.68");
 }
 
@@ -143,8 +144,8 @@ TEST_F(ComputationScreens, BalanceDetailLists) {
   EXPECT_TRUE(everShown("Total dos Rendimentos Tributáveis"));
   EXPECT_TRUE(everShown("Nada declarado"));  // no exempt income
   // The sources: the taxable income, their total.
-  EXPECT_TRUE(shownAt(3, 24, money("60000.00")));
-  EXPECT_TRUE(shownAt(17, 24, money("60000.00")));
+  EXPECT_TRUE(shownAt(3, 1, "Rend. tributável AltF1 " + money("60000.00")));
+  EXPECT_TRUE(shownAt(14, 1, "Total das RECEITAS.... " + money("60000.00")));
 }
 
 TEST_F(ComputationScreens, ExemptSummaryTypedLinesAndCapitalGainParts) {
@@ -153,8 +154,8 @@ TEST_F(ComputationScreens, ExemptSummaryTypedLinesAndCapitalGainParts) {
   edit({Event(key::F(3)), Event('1'), Event('0'), Event('0'), Event('0'), Event(key::Enter), Event(key::Enter),
         Event('5'), Event('0'), Event('0'), Event(key::Enter), Event(key::Esc)});
   EXPECT_TRUE(everShown("Ganhos de capital"));
-  EXPECT_TRUE(shownAt(6, 64, money("500.00")));
-  EXPECT_TRUE(shownAt(1, 64, money("1500.00")));  // the total of exempt income
+  EXPECT_TRUE(shownAt(5, 65, money("500.00")));
+  EXPECT_TRUE(shownAt(24, 65, money("1500.00")));  // the total of exempt income, on the footer
   nlohmann::json t = storedTotals();
   EXPECT_EQ(t.value("I3_02", ""), "1000.00");
   EXPECT_EQ(t.value("I3_04GCPV", ""), "500.00");
