@@ -59,11 +59,11 @@ void showDetail(const tax::DetailList& list) {
     Value desp = d.use ? Value(d.PERCDESP) : Value(std::string());
     rows.push_back({Value(d.DESCRICAO), Value(d.VALORDOC), Value(d.PERCRECE), desp});
   }
-  screen::LDialog* dlg = screen::LDLGSHOW(3, 4, 21, 75, list.title);
+  screen::LDialog* dlg = screen::LDLGSHOW(3, 2, 21, 77, list.title);
   if (!dlg) return;
   screen::VectorSource src(std::move(rows));
-  screen::Browse b(src, 4, 5, 20, 74);
-  b.columns = {{"Descrição", "", 0, 40}, {"Valor", kMoney, 1, 14}, {"% Rec.", "@E 9999.99", 2, 7},
+  screen::Browse b(src, 4, 3, 20, 76);
+  b.columns = {{"Descrição", "", 0, 39}, {"Valor", kMoney, 1, 14}, {"% Rec.", "@E 9999.99", 2, 7},
                {"% Desp.", "@E 9999.99", 3, 7}};
   for (;;) {
     screen::Event e = b.run();

@@ -5,6 +5,7 @@
 #include "tx/entry/open_return.h"
 #include "tx/screen/colors.h"
 #include "tx/screen/hot_keys.h"
+#include "tx/screen/windows.h"
 
 namespace tx::shell {
 

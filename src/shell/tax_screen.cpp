@@ -123,7 +123,7 @@ class TaxScreen {
   }
 
   void drawComplete() {
-    say(8, 64, screen::TRANSFORM(Value(r_.effectiveRate), "@E 99.99") + "%");
+    say(8, 72, screen::TRANSFORM(Value(r_.effectiveRate), "@E 99.99") + "%");
     say(23, 1, "Simplificado?");
     say(23, 18, "Cálculo inverso?");
     for (const auto& m : r_.messages) {
@@ -262,13 +262,13 @@ class TaxScreen {
       tax::SimulationAsk ask;
       ask.deduction = std::get<Decimal>(v);
       tax::SimulationAnswer a = tax::SIMUL(*params_.edition, r_, ask);
-      if (a.balanceAfterDeduction) put(10, 42, screen::TRANSFORM(Value(*a.balanceAfterDeduction), kSide));
+      if (a.balanceAfterDeduction) put(10, 42, money(*a.balanceAfterDeduction));
       return true;
     };
     fields[1].get.row = 12;
     fields[1].get.col = 42;
     fields[1].get.var = &balance;
-    fields[1].get.picture = kSide;
+    fields[1].get.picture = kMoney;
     fields[1].get.name = "NSIMPOSTO";
     fields[1].apply = [&](Value& v) {
       tax::SimulationAsk ask;

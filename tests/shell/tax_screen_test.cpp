@@ -20,7 +20,8 @@ class ComputationScreens : public ShellTest {
     ShellTest::SetUp();
     std::string why;
     ASSERT_TRUE(installCodeLists(prog, nullptr, &why)) << why;
-    // 60,000 from a company, 1,000 withheld: simplified base 48,000, tax 2,767.68, 1,767.68 to pay.
+    // 60,000 from a company, 1,000 withheld: simplified base 48,000 in the 22.5 % bracket, tax
+    // 10,800.00 - 7,633.51 = 3,166.49, 2,166.49 to pay.
     const std::string file = root + "/ret.json";
     std::ofstream(file) << R"({"format":"tx2022-return/1","CPF":"11144477735","tables":{)"
                         << R"("IMP09":[{"NOMECONTR":"ANA TESTE","USAPADRAO":"S"}],)"
@@ -92,7 +93,7 @@ class ComputationScreens : public ShellTest {
 
 TEST_F(ComputationScreens, TaxScreenShowsWhatCalcPrints) {
   nlohmann::json c = calc();
-  ASSERT_EQ(number(c, "I13_26"), "2767.68");
+  ASSERT_EQ(number(c, "I13_26"), "3166.49");
   edit({Event(key::F(7))});
   // The simplified frame: line n on row n + 1, values from column 50.
   EXPECT_TRUE(shownAt(2, 1, "01.Rend.Tributável P.Jurídica do Titular"));
@@ -122,19 +123,19 @@ TEST_F(ComputationScreens, ModelSwitchRedrawsTheCompleteScreenAndIsSaved) {
 }
 
 TEST_F(ComputationScreens, QuotasAboveTheMostAllowedBecomeTheMost) {
-  // 1,767.68 to pay: at most 8 quotas (35 by the 50.00 minimum); 9 typed becomes 8 of 220.96.
+  // 2,166.49 to pay: at most 8 quotas (43 by the 50.00 minimum); 9 typed becomes 8 of 270.81.
   edit({Event(key::F(7)), Event(key::Enter), Event(key::Enter), Event('9'), Event(key::Enter)});
-  EXPECT_TRUE(shownAt(23, 50, money("220.96")));
+  EXPECT_TRUE(shownAt(23, 50, money("270.81")));
   EXPECT_TRUE(shownAt(23, 1, "23.Em 8"));
   EXPECT_EQ(storedTotals().value("QTD_QUOTA", ""), "8");
-  EXPECT_EQ(storedTotals().value("I13_37", ""), "220.96");
+  EXPECT_EQ(storedTotals().value("I13_37", ""), "270.81");
 }
 
 TEST_F(ComputationScreens, ComplementaryTaxTypedLowersTheBalance) {
   edit({Event(key::F(7)), Event('5'), Event('0'), Event('0'), Event(key::Enter)});
   EXPECT_TRUE(shownAt(17, 50, money("500.00")));
-  EXPECT_TRUE(shownAt(22, 26, money("1267.68")));
-  EXPECT_EQ(number(calc(), "I13_36"), "1267.68");
+  EXPECT_TRUE(shownAt(22, 26, money("1666.49")));
+  EXPECT_EQ(number(calc(), "I13_36"), "1666.49");
 }
 
 TEST_F(ComputationScreens, BalanceDetailLists) {
