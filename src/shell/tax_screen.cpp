@@ -74,6 +74,7 @@ class TaxScreen {
     for (const auto& m : r_.messages)
       if (m.what == tax::Notice::FinalWithoutDate || m.what == tax::Notice::DepartureWithoutDate)
         screen::AVISOSN(m.lines, 0);
+    tell();
     int k = 0;
     size_t at = 0;
     while (k == 0) {

@@ -65,7 +65,9 @@ TEST_F(TaxScreenRun, LoadedReturnShowsTheTaxCalcPrints) {
   ASSERT_TRUE(t.ended("e", &status)) << t.capture("e");
   EXPECT_EQ(status, 0);
   for (const auto& r : dbfRecords(prog + "IMP0122.DBF"))
-    if (r.value("CPF", "") == kCpf) EXPECT_EQ(r.value("I13_38", ""), "1832.32");
+    if (r.value("CPF", "") == kCpf) {
+      EXPECT_EQ(r.value("I13_38", ""), "1832.32");
+    }
 }
 
 }  // namespace
