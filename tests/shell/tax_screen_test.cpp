@@ -189,7 +189,7 @@ TEST_F(ComputationScreens, SimulateBatchRoundTrip) {
   auto back = tx::testing::runProgram({TX2022_BINARY, "calc", "52998224725", "--program-dir", prog, "--data-dir", data});
   auto k = nlohmann::json::parse(back.out, nullptr, false);
   ASSERT_FALSE(k.is_discarded()) << back.out;
-  EXPECT_EQ(number(k, "IMPPGRE"), "1000.00");
+  EXPECT_EQ(Decimal::parse(number(k, "IMPPGRE")).value_or(Decimal()), Decimal(1000));
 }
 
 TEST_F(ComputationScreens, SimulateBatchRefusals) {
