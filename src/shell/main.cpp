@@ -122,6 +122,14 @@ int main(int argc, char** argv) {
   leao->add_option("--pay-date", leaoReq.payDate, "Data do pagamento dos atrasados AAAA-MM-DD");
   leao->add_flag("--save", leaoReq.save, "Grava os meses e os totais na pasta");
   common(leao);
+  // tx2022 simulate: the simulations of the tax screen.
+  tx::shell::SimulateRequest simulateReq;
+  auto* simulate = app.add_subcommand("simulate", "Simulações da tela do imposto de uma declaração, em JSON");
+  simulate->add_option("CPF", simulateReq.cpf, "CPF, 11 dígitos")->required();
+  simulate->add_option("--balance", simulateReq.balance, "Saldo desejado (negativo: restituição): a renda necessária");
+  simulate->add_option("--deduction", simulateReq.deduction, "Dedução a mais (modelo completo): o saldo resultante");
+  simulate->add_option("--income", simulateReq.income, "Renda (modelo simplificado): o desconto e o imposto");
+  common(simulate);
   app.require_subcommand(0, 1);
 
   try {
@@ -148,6 +156,11 @@ int main(int argc, char** argv) {
     batch.readOnly = !leaoReq.save;
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     return tx::shell::batchLeao(leaoReq, std::cout, std::cerr);
+  }
+  if (*simulate) {
+    batch.readOnly = true;
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    return tx::shell::batchSimulate(simulateReq, std::cout, std::cerr);
   }
   if (*darf) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
