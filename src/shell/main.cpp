@@ -7,6 +7,7 @@
 
 #include "tx/shell/batch.h"
 #include "tx/shell/batch_darf.h"
+#include "tx/shell/batch_rural.h"
 #include "tx/shell/edition.h"
 #include "tx/shell/program.h"
 #include "tx/shell/startup.h"
@@ -110,6 +111,18 @@ int main(int argc, char** argv) {
   darf->add_option("--txt", darfReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
   darf->add_option("--pdf", darfReq.pdf, "Grava o PDF (A4)");
   common(darf);
+  // --- rural activity: the LCDPR file ---
+  tx::shell::LcdprRequest lcdprReq;
+  auto* lcdprCmd = app.add_subcommand("lcdpr", "Gera o arquivo do Livro Caixa Digital do Produtor Rural (LCDPR)");
+  lcdprCmd->add_option("CPF", lcdprReq.cpf, "CPF, 11 dígitos")->required();
+  lcdprCmd->add_option("--out", lcdprReq.out, "Pasta onde gravar o arquivo (senão a pasta do programa)");
+  common(lcdprCmd);
+  tx::shell::LcdprImportRequest lcdprImportReq;
+  auto* lcdprImportCmd = app.add_subcommand("lcdpr-import", "Importa um arquivo do LCDPR para a declaração do seu CPF");
+  lcdprImportCmd->add_option("FILE", lcdprImportReq.file, "Arquivo LCDPR (.txt)")->required();
+  lcdprImportCmd->add_flag("--create", lcdprImportReq.create, "Cria o contribuinte que não está na pasta");
+  common(lcdprImportCmd);
+  // --- end of rural activity ---
   app.require_subcommand(0, 1);
 
   try {
@@ -131,6 +144,12 @@ int main(int argc, char** argv) {
   if (*print && printReq.all == !printReq.cpf.empty()) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
+  }
+  if (*lcdprCmd || *lcdprImportCmd) {
+    batch.readOnly = lcdprCmd->parsed();
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    if (*lcdprCmd) return tx::shell::batchLcdpr(lcdprReq, std::cout, std::cerr);
+    return tx::shell::batchLcdprImport(lcdprImportReq, std::cout, std::cerr);
   }
   if (*darf) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;

@@ -123,7 +123,7 @@ TEST(LcdprBatch, EntriesOutsideTheBaseYearAreListedAndNothingChanges) {
   Folder out;
   Outcome w = o.with({"lcdpr", "52998224725", "--out", out.path.string()}, true);
   EXPECT_EQ(w.status, 1);
-  EXPECT_NE(w.out.find("Lançamento 2 (Despesa de 20/11/2020, 320.55, ADUBO) fora do ano-base 2021"), std::string::npos)
+  EXPECT_NE(w.out.find("Lançamento 1 (Despesa de 20/11/2020, 320.55, ADUBO) fora do ano-base 2021"), std::string::npos)
       << w.out;
   EXPECT_NE(w.out.find("Arquivo não foi criado devido a pendências."), std::string::npos);
   EXPECT_TRUE(fs::is_empty(out.path));
@@ -137,9 +137,9 @@ TEST(LcdprBatch, AFileWithABadCpfChangesNothing) {
   ASSERT_EQ(o.with({"lcdpr", "52998224725", "--out", out.path.string()}).status, 0);
   std::string text = slurp(out.path / "LCDPR22-52998224725.txt");
   // The same file under a CPF whose check digits are wrong, and a file cut short.
+  std::ofstream(out.path / "short.txt") << text.substr(0, text.find("Q100"));
   text.replace(text.find("52998224725"), 11, "52998224700");
   std::ofstream(out.path / "bad.txt") << text;
-  std::ofstream(out.path / "short.txt") << text.substr(0, text.find("Q100"));
   Folder other;
   Outcome bad = o.with({"lcdpr-import", (out.path / "bad.txt").string(), "--create"}, false, &other);
   EXPECT_EQ(bad.status, 1);
