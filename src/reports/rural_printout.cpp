@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tx/gains/alienation.h"
 #include "tx/screen/picture.h"
 #include "tx/store/text.h"
 
@@ -273,16 +274,9 @@ class Annex {
   // and names, the first number going with the first name.
   void PARTIPA(const Record& i) {
     if (i.num("I2R_04") >= Decimal(100)) return;
-    std::vector<std::string> numbers, names;
-    std::string list = i.str("CPF_NOME");
-    size_t start = 0;
-    while (start <= list.size()) {
-      size_t comma = list.find(',', start);
-      std::string item = trimBlanks(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-      if (!item.empty()) (item.find_first_of("0123456789") == std::string::npos ? names : numbers).push_back(item);
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
+    const gains::Purchasers partners = gains::purchasersOf(i.str("CPF_NOME"));
+    const std::vector<std::string>& numbers = partners.numbers;
+    const std::vector<std::string>& names = partners.names;
     if (names.empty()) return;
     condensed();
     say(26, names.size() > 1 ? "Participantes" : "Participante");
