@@ -116,6 +116,22 @@ TEST(LcdprBatch, AFileWrittenAndImportedElsewhereGivesTheSameTables) {
   EXPECT_NE(dump.out.find("\"ENDERECO\":\"DAS FLORES\""), std::string::npos);
 }
 
+// The rural annex through the print command: page set 1 both blocks, page set 3 only the second.
+TEST(LcdprBatch, TheRuralAnnexPrints) {
+  Office o;
+  ASSERT_EQ(o.with({"load", o.file("in.json", ruralReturn())}, true).status, 0);
+  Folder out;
+  const std::string all = (out.path / "all.txt").string(), second = (out.path / "second.txt").string();
+  ASSERT_EQ(o.with({"print", "52998224725", "--what", "3", "--set", "1", "--txt", all}).status, 0);
+  ASSERT_EQ(o.with({"print", "52998224725", "--what", "3", "--set", "3", "--txt", second}).status, 0);
+  const std::string a = slurp(all), b = slurp(second);
+  EXPECT_NE(a.find("ATIVIDADE RURAL - BRASIL"), std::string::npos);
+  EXPECT_NE(a.find("SITIO BOA VISTA"), std::string::npos);
+  EXPECT_NE(a.find("MOVIMENTACAO DO REBANHO"), std::string::npos);
+  EXPECT_EQ(b.find("SITIO BOA VISTA"), std::string::npos);
+  EXPECT_NE(b.find("MOVIMENTACAO DO REBANHO"), std::string::npos);
+}
+
 TEST(LcdprBatch, EntriesOutsideTheBaseYearAreListedAndNothingChanges) {
   Office o;
   ASSERT_EQ(o.with({"load", o.file("in.json", ruralReturn("2020-11-20"))}, true).status, 0);
