@@ -5,6 +5,7 @@
 #include "tx/exchange/export_return.h"
 #include "tx/exchange/value_forms.h"
 #include "tx/reports/print_files.h"
+#include "tx/rural/cash_book_file.h"
 #include "tx/rural/lcdpr.h"
 #include "tx/rural/monthly_totals.h"
 #include "tx/shell/batch.h"
@@ -66,6 +67,24 @@ int batchLcdprImport(const LcdprImportRequest& request, std::ostream& out, std::
   if (saved.empty() || !saved.front().error.empty()) return fail(saved.empty() ? "" : saved.front().error);
   (void)err;
   out << "OK " << c.cpf << "\n";
+  return 0;
+}
+
+int batchRuralCashBookImport(const std::string& cpf, const std::string& file, std::ostream& out, std::ostream& err) {
+  auto fail = [&](const std::string& why) {
+    out << "ERRO " << file << " " << why << "\n";
+    return 1;
+  };
+  auto read = readRegisteredReturn(cpf, err);
+  if (!read) return fail("CPF " + cpf + " não está cadastrado");
+  const std::optional<std::string> text = reports::readWholeFile(file);
+  if (!text) return fail("Erro de leitura");
+  const rural::CashBookParse parsed = rural::parseRuralCashBook(*text);
+  if (!parsed.ok) return fail(parsed.error);
+  const std::vector<int> tables = rural::applyRuralCashBook(parsed.file, *read);
+  const std::vector<entry::WriteOutcome> saved = entry::writeReturns({*read}, tables);
+  if (saved.empty() || !saved.front().error.empty()) return fail(saved.empty() ? "" : saved.front().error);
+  out << "OK " << cpf << "\n";
   return 0;
 }
 

@@ -122,6 +122,12 @@ int main(int argc, char** argv) {
   lcdprImportCmd->add_option("FILE", lcdprImportReq.file, "Arquivo LCDPR (.txt)")->required();
   lcdprImportCmd->add_flag("--create", lcdprImportReq.create, "Cria o contribuinte que não está na pasta");
   common(lcdprImportCmd);
+  std::string cashBookCpf, cashBookFile;
+  auto* cashBookCmd =
+      app.add_subcommand("rural-cashbook-import", "Importa o arquivo do livro caixa da atividade rural para uma declaração");
+  cashBookCmd->add_option("CPF", cashBookCpf, "CPF, 11 dígitos")->required();
+  cashBookCmd->add_option("FILE", cashBookFile, "Arquivo do livro caixa rural")->required();
+  common(cashBookCmd);
   // --- end of rural activity ---
   app.require_subcommand(0, 1);
 
@@ -145,10 +151,11 @@ int main(int argc, char** argv) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
   }
-  if (*lcdprCmd || *lcdprImportCmd) {
+  if (*lcdprCmd || *lcdprImportCmd || *cashBookCmd) {
     batch.readOnly = lcdprCmd->parsed();
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     if (*lcdprCmd) return tx::shell::batchLcdpr(lcdprReq, std::cout, std::cerr);
+    if (*cashBookCmd) return tx::shell::batchRuralCashBookImport(cashBookCpf, cashBookFile, std::cout, std::cerr);
     return tx::shell::batchLcdprImport(lcdprImportReq, std::cout, std::cerr);
   }
   if (*darf) {

@@ -132,6 +132,28 @@ TEST(LcdprBatch, TheRuralAnnexPrints) {
   EXPECT_NE(b.find("MOVIMENTACAO DO REBANHO"), std::string::npos);
 }
 
+// A backup of the rural cash book replaces the return's entries; a bad line changes nothing.
+TEST(LcdprBatch, TheRuralCashBookFile) {
+  Office o;
+  ASSERT_EQ(o.with({"load", o.file("in.json", ruralReturn())}, true).status, 0);
+  auto line = [](std::initializer_list<std::pair<size_t, std::string>> fields) {
+    std::string l(300, ' ');
+    for (const auto& [at, text] : fields) l.replace(at - 1, text.size(), text);
+    return l + "\r\n";
+  };
+  const std::string good = line({{1, "03"}, {4, "09042021"}, {12, "1"}, {20, "VENDA DE CAFE"}, {275, "0000000099900"}});
+  const std::string before = ruralTables(o.data.path);
+  Outcome bad = o.with({"rural-cashbook-import", "52998224725", o.file("bad.txt", good + line({{1, "04"}, {3, "Z"}}))});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find("Linha 2: mês \"Z\" inválido"), std::string::npos) << bad.out;
+  EXPECT_EQ(ruralTables(o.data.path), before);
+  Outcome ok = o.with({"rural-cashbook-import", "52998224725", o.file("good.txt", good)});
+  ASSERT_EQ(ok.status, 0) << ok.out;
+  const std::string after = ruralTables(o.data.path);
+  EXPECT_EQ(after.find("ADUBO"), std::string::npos) << after;
+  EXPECT_NE(after.find("VENDA DE CAFE"), std::string::npos) << after;
+}
+
 TEST(LcdprBatch, EntriesOutsideTheBaseYearAreListedAndNothingChanges) {
   Office o;
   ASSERT_EQ(o.with({"load", o.file("in.json", ruralReturn("2020-11-20"))}, true).status, 0);

@@ -25,4 +25,9 @@ struct LcdprImportRequest {
 // "ERRO FILE reason" (exit status 1).
 int batchLcdprImport(const LcdprImportRequest& request, std::ostream& out, std::ostream& err);
 
+// tx2022 rural-cashbook-import CPF FILE: the rural cash-book export file (the final result or the
+// backup of the cash book) into a registered return, checked whole first; "OK CPF" or "ERRO FILE
+// reason" (exit status 1).
+int batchRuralCashBookImport(const std::string& cpf, const std::string& file, std::ostream& out, std::ostream& err);
+
 }  // namespace tx::shell
