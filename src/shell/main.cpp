@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tx/shell/batch.h"
+#include "tx/shell/batch_cashbook.h"
 #include "tx/shell/batch_darf.h"
 #include "tx/shell/edition.h"
 #include "tx/shell/program.h"
@@ -110,6 +111,23 @@ int main(int argc, char** argv) {
   darf->add_option("--txt", darfReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
   darf->add_option("--pdf", darfReq.pdf, "Grava o PDF (A4)");
   common(darf);
+  // tx2022 entries / cashbook: account entries and the cash book of a return.
+  tx::shell::EntriesCommand entriesReq;
+  auto* entries = app.add_subcommand("entries", "Lançamentos por conta de uma declaração: lista, inclui, transfere");
+  entries->add_option("CPF", entriesReq.cpf, "CPF, 11 dígitos")->required();
+  entries->add_option("--add", entriesReq.add, "Inclui os lançamentos de um arquivo JSON (lista de lançamentos)");
+  entries->add_flag("--transfer", entriesReq.transfer, "Transfere os lançamentos pendentes para a declaração");
+  common(entries);
+  tx::shell::CashBookCommand cashBookReq;
+  auto* cashBook = app.add_subcommand("cashbook", "Imprime o livro caixa de uma declaração em texto ou PDF");
+  cashBook->add_option("CPF", cashBookReq.cpf, "CPF, 11 dígitos")->required();
+  cashBook->add_flag("--rural", cashBookReq.rural, "Livro caixa da atividade rural");
+  cashBook->add_option("--months", cashBookReq.months, "Mês ou meses (3 ou 3-5); senão o ano todo, com os termos");
+  cashBook->add_flag("--page-per-month", cashBookReq.pagePerMonth, "Avança página em cada mês");
+  cashBook->add_flag("--carry", cashBookReq.carry, "Calcula e imprime o saldo anterior");
+  cashBook->add_option("--txt", cashBookReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
+  cashBook->add_option("--pdf", cashBookReq.pdf, "Grava o PDF (A4)");
+  common(cashBook);
   app.require_subcommand(0, 1);
 
   try {
@@ -131,6 +149,12 @@ int main(int argc, char** argv) {
   if (*print && printReq.all == !printReq.cpf.empty()) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
+  }
+  if (*entries || *cashBook) {
+    batch.readOnly = *entries && entriesReq.add.empty() && !entriesReq.transfer;
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    if (*entries) return tx::shell::batchEntries(entriesReq, std::cout, std::cerr);
+    return tx::shell::batchCashBook(cashBookReq, std::cout, std::cerr);
   }
   if (*darf) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "account_entries_screen.h"
 #include "config_record.h"
 #include "return_frame.h"
 #include "tx/entry/blank_return.h"
@@ -145,6 +146,9 @@ bool commandWork(int command, const std::string& cpf) {
       return true;
     case 11:
       return editReturn(cpf, g_registered);
+    case 12:  // account entries
+      LANCAMEN(cpf);
+      return true;
     default:
       notAvailable(command);
       return false;
