@@ -30,12 +30,14 @@ std::optional<Chart> readChart(std::string* why) {
   std::vector<Record> rows;
   for (t->goTop(); !t->eof(); t->skip()) rows.push_back(t->record());
   Status read = t->readError();
+  // The records point at the open table's layout: the chart is made before the table closes.
+  Chart chart = chartOf(rows);
   workAreas().close(CONTAS);
   if (!read) {
     *why = read.message;
     return std::nullopt;
   }
-  return chartOf(rows);
+  return chart;
 }
 
 std::optional<ReturnData> readEntriesReturn(const std::string& cpf, std::string* why) {

@@ -218,8 +218,9 @@ TEST(CashBatch, ATransferThatCannotTakeATableLeavesEveryEntryPending) {
     other.wait();
   }
   for (const auto& e : readBack(o, "IMP1322", {"LANCADO"})) EXPECT_EQ(e["LANCADO"], "False");
-  for (const auto& row : readBack(o, "IMP0222", {"I1_1", "I1_4"}))
-    if (row["I1_1"] == "J") EXPECT_EQ(row["I1_4"], "1000.0");
+  for (const auto& row : readBack(o, "IMP0222", {"I1_1", "I1_4"})) {
+    if (row["I1_1"] == "J") { EXPECT_EQ(row["I1_4"], "1000.0"); }
+  }
 
   SavedTransfer t = transferAndSave(CPF, *chart);
   EXPECT_TRUE(t.error.empty()) << t.error;

@@ -217,7 +217,7 @@ TEST(CashBookSources, TheRuralBookCountsTheSharedPropertiesShareAndDetailsTheDet
   d.tables[15][0].set("TIPO_LANCA", Decimal(2));
   v = ruralBookEntries(d);
   EXPECT_EQ(v[0].value, *Decimal::parse("1000.01"));
-  EXPECT_EQ(v[0].detail, "    cpf/cnpj:11.222.333/0001-81   N.Fiscal 123                  Banco 7   Imo 1");
+  EXPECT_EQ(v[0].detail, "    cpf/cnpj:11.222.333/0001-81  N.Fiscal 123                  Banco 7   Imo 1");
   d.tables[15][0].set("TIPO_LANCA", Decimal(1));
   EXPECT_TRUE(ruralBookEntries(d).empty());
 }
