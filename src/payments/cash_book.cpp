@@ -307,4 +307,28 @@ int printCashBook(reports::PrintDevice& device, const std::vector<BookEntry>& en
   return int(pages.size());
 }
 
+Decimal carriedBalance(const tax::CalcResult& calc, int firstMonth) {
+  Decimal b;
+  if (const tax::LeaoGrid* g = calc.leao.titular())
+    for (int m = 1; m < firstMonth && m <= 12; ++m) b += g->at(m, tax::kIncome) - g->at(m, tax::kCashBook);
+  return b;
+}
+
+void LIVRO_CAIXA(reports::DeclarationPrinter& p, BookOptions o) {
+  const reports::Contributor& who = p.contributor();
+  if (!who.data) return;
+  const reports::PageSettings& s = p.settings();
+  o.kind = s.QUEIMP == 4 ? BookKind::Rural : BookKind::Normal;
+  o.CANOANTER = s.CANOANTER;
+  o.naoDos = s.naoDos;
+  const Record* reg = who.data->single(9);
+  if (o.kind == BookKind::Rural && (!reg || trimBlanks(reg->str("TEMRURAL")) != "S")) return;
+  if (o.CALC_SALD && o.MES_INIC > 1 && who.calc) o.previousBalance = carriedBalance(*who.calc, o.MES_INIC);
+  const auto entries = o.kind == BookKind::Rural ? ruralBookEntries(*who.data) : normalBookEntries(*who.data);
+  // The book ends its own pages: whatever the page before left is ended first.
+  if (p.QLIN() > 0) p.device().eject();
+  printCashBook(p.device(), entries, bookOwner(*who.data), o);
+  p.QLIN() = 0;
+}
+
 }  // namespace tx::payments

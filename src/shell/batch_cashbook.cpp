@@ -145,9 +145,7 @@ int batchCashBook(const CashBookCommand& c, std::ostream& out, std::ostream& err
   }
   if (o.CALC_SALD) {
     // The balance carried in: the carnê-leão months before the first, receipts less expenses.
-    tax::CalcResult calc = tax::calculate(*data, programCalcParams());
-    if (const tax::LeaoGrid* g = calc.leao.titular())
-      for (int m = 1; m < o.MES_INIC; ++m) o.previousBalance += g->at(m, tax::kIncome) - g->at(m, tax::kCashBook);
+    o.previousBalance = payments::carriedBalance(tax::calculate(*data, programCalcParams()), o.MES_INIC);
   }
   const auto entries = c.rural ? payments::ruralBookEntries(*data) : payments::normalBookEntries(*data);
   reports::PrintDevice device;

@@ -171,6 +171,13 @@ TEST(CashBatch, TheBookAsPrintFileAndPdfWithItsTermsOrOneMonthWithout) {
   EXPECT_NE(one.find("Ref. Mar/2021 Pag. 001"), std::string::npos);
   EXPECT_NE(one.find("Saldo Anterior"), std::string::npos);
 
+  // The print job's page 10 (report type 10) is the same book for the whole year.
+  ProgramRun printed = o.run({"print", CPF, "--what", "10", "--txt", txt});
+  ASSERT_EQ(printed.status, 0) << printed.out;
+  EXPECT_EQ(lines(printed.out)[0]["pages"], 3);
+  std::ifstream in3(txt, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in3)), {}), bytes);
+
   // A return that keeps no cash book, a month without entries: nothing to print.
   ProgramRun empty = o.run({"cashbook", CPF, "--months", "7", "--txt", txt}, true);
   EXPECT_EQ(empty.status, 1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tx/reports/declaration.h"
 #include "tx/reports/print_device.h"
 #include "tx/store/date.h"
 #include "tx/store/decimal.h"
@@ -60,5 +61,15 @@ std::vector<BookEntry> ruralBookEntries(const ReturnData& data);
 // nothing written).
 int printCashBook(reports::PrintDevice& device, const std::vector<BookEntry>& entries, const BookOwner& owner,
                   const BookOptions& options);
+
+// The balance carried into `firstMonth`: the carnê-leão months before it (the holder's receipts
+// less his cash-book expenses) as the computation left them.
+Decimal carriedBalance(const tax::CalcResult& calc, int firstMonth);
+
+// LIVRO_CAIXA, page 10 of the printout (report types 4 "Livro caixa Rural" and 10 "Livro caixa
+// Normal"): the contributor's book with the month range asked; the kind comes from QUEIMP, the
+// years and the dividers from the page settings, the balance carried in from the computation.
+// Nothing for a rural book of a contributor without rural activity.
+void LIVRO_CAIXA(reports::DeclarationPrinter& p, BookOptions options);
 
 }  // namespace tx::payments
