@@ -146,9 +146,9 @@ bool commandWork(int command, const std::string& cpf) {
       return true;
     case 11:
       return editReturn(cpf, g_registered);
-    case 12:  // account entries
+    case 12:  // account entries; then the prompt again, for the next contributor
       LANCAMEN(cpf);
-      return true;
+      return false;
     default:
       notAvailable(command);
       return false;
