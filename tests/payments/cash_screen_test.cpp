@@ -36,7 +36,9 @@ TEST_F(AccountEntriesScreen, AnEntryKeyedConfirmedAndTransferred) {
   drv.keys({Event(key::Down), Event(key::Enter)});    // "Transferir"
   drv.keys({Event(key::Enter)});                      // "Feito   1 lancamento"
   drv.keys({Event(key::Esc)});                        // leaves the menu
+  drv.keys({Event(key::Esc)});                        // and the contributor prompt
   MENUSELECT(12);
+  EXPECT_TRUE(drv.script.empty());
 
   EXPECT_TRUE(everShown("Lancamentos para ANA CAIXA"));
   EXPECT_TRUE(everShown("Código não existente!"));
