@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tx/shell/batch.h"
+#include "tx/shell/batch_cashbook.h"
 #include "tx/shell/batch_darf.h"
 #include "tx/shell/batch_rural.h"
 #include "tx/shell/batch_leao.h"
@@ -130,6 +131,23 @@ int main(int argc, char** argv) {
   cashBookCmd->add_option("FILE", cashBookFile, "Arquivo do livro caixa rural")->required();
   common(cashBookCmd);
   // --- end of rural activity ---
+  // tx2022 entries / cashbook: account entries and the cash book of a return.
+  tx::shell::EntriesCommand entriesReq;
+  auto* entries = app.add_subcommand("entries", "Lançamentos por conta de uma declaração: lista, inclui, transfere");
+  entries->add_option("CPF", entriesReq.cpf, "CPF, 11 dígitos")->required();
+  entries->add_option("--add", entriesReq.add, "Inclui os lançamentos de um arquivo JSON (lista de lançamentos)");
+  entries->add_flag("--transfer", entriesReq.transfer, "Transfere os lançamentos pendentes para a declaração");
+  common(entries);
+  tx::shell::CashBookCommand cashBookReq;
+  auto* cashBook = app.add_subcommand("cashbook", "Imprime o livro caixa de uma declaração em texto ou PDF");
+  cashBook->add_option("CPF", cashBookReq.cpf, "CPF, 11 dígitos")->required();
+  cashBook->add_flag("--rural", cashBookReq.rural, "Livro caixa da atividade rural");
+  cashBook->add_option("--months", cashBookReq.months, "Mês ou meses (3 ou 3-5); senão o ano todo, com os termos");
+  cashBook->add_flag("--page-per-month", cashBookReq.pagePerMonth, "Avança página em cada mês");
+  cashBook->add_flag("--carry", cashBookReq.carry, "Calcula e imprime o saldo anterior");
+  cashBook->add_option("--txt", cashBookReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
+  cashBook->add_option("--pdf", cashBookReq.pdf, "Grava o PDF (A4)");
+  common(cashBook);
   // tx2022 leao: the carnê-leão grids of a return.
   tx::shell::LeaoCommand leaoReq;
   auto* leao = app.add_subcommand("leao", "Carnê-leão mês a mês de uma declaração (JSON); digita meses nos modos 2 e 4");
@@ -177,6 +195,12 @@ int main(int argc, char** argv) {
     if (*lcdprCmd) return tx::shell::batchLcdpr(lcdprReq, std::cout, std::cerr);
     if (*cashBookCmd) return tx::shell::batchRuralCashBookImport(cashBookCpf, cashBookFile, std::cout, std::cerr);
     return tx::shell::batchLcdprImport(lcdprImportReq, std::cout, std::cerr);
+  }
+  if (*entries || *cashBook) {
+    batch.readOnly = *entries && entriesReq.add.empty() && !entriesReq.transfer;
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    if (*entries) return tx::shell::batchEntries(entriesReq, std::cout, std::cerr);
+    return tx::shell::batchCashBook(cashBookReq, std::cout, std::cerr);
   }
   if (*leao) {
     batch.readOnly = !leaoReq.save;
