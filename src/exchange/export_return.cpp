@@ -72,7 +72,7 @@ std::string ReferenceNames::country(const std::string& code) const {
   return it == countries_.end() ? std::string() : it->second;
 }
 
-ExportOutcome exportReturn(ReturnData& data, const ExportSettings& settings,
+ExportOutcome exportReturn(const ReturnData& data, const ExportSettings& settings,
                            const ReferenceNames& names) {
   ExportOutcome o;
   o.cpf = data.cpf;
@@ -104,7 +104,7 @@ ExportOutcome exportReturn(ReturnData& data, const ExportSettings& settings,
     return o;
 
   DeclarationInput in;
-  in.data = &data;
+  in.data = &calc.data;
   in.calc = &calc;
   in.edition = settings.params.edition;
   in.today = settings.params.today.empty() ? clock().today() : settings.params.today;

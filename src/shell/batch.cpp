@@ -314,7 +314,7 @@ int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, st
         tax::CalcResult r = tax::calculate(data, params);
         out << calcLine(c, r) << "\n";
         if (!save) return;
-        const Record* imp01 = data.single(1);
+        const Record* imp01 = r.data.single(1);
         Record rec = imp01 ? *imp01 : entry::blankRecord(1, clock());
         tax::writeTotals(r, rec);
         ReturnData t;
@@ -410,7 +410,7 @@ int batchPrint(const PrintRequest& q, std::ostream& out, std::ostream& err) {
   int status = 0;
   if (!forEachRegisteredReturn(cpfs, err, &missing, [&](const std::string&, ReturnData& data) {
         tax::CalcResult r = tax::calculate(data, params);
-        if (std::string e = job.addContributor({&data, &r, &countries}); !e.empty()) {
+        if (std::string e = job.addContributor({&r.data, &r, &countries}); !e.empty()) {
           err << e << "\n";
           status = 1;
         }

@@ -353,7 +353,7 @@ void SELECIONA() {
         if (status < statusFrom || status > statusTo) continue;
       }
       tax::CalcResult r = tax::calculate(data, params);
-      if (std::string e = job.addContributor({&data, &r, &countries}); !e.empty()) screen::AVISOSN(e, 8);
+      if (std::string e = job.addContributor({&r.data, &r, &countries}); !e.empty()) screen::AVISOSN(e, 8);
     }
   }
   storeContext().LOCARQ = home;
