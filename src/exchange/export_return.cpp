@@ -13,9 +13,7 @@ namespace tx::exchange {
 namespace {
 
 std::string foldedUpper(std::string_view s) {
-  std::string f = trimBlanks(foldToAscii(s));
-  for (auto& c : f) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return f;
+  return upperAscii(trimBlanks(foldToAscii(s)));
 }
 
 // Opens a shared table for reading, leaving an area the program already uses as it was.

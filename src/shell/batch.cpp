@@ -35,11 +35,6 @@
 namespace tx::shell {
 namespace {
 
-std::string withSlash(std::string p) {
-  if (p.empty() || p.back() != '/') p += '/';
-  return p;
-}
-
 std::string currentFolder() {
   std::error_code ec;
   auto p = std::filesystem::current_path(ec);

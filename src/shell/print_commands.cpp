@@ -321,7 +321,7 @@ void SELECIONA() {
   if (s.QUECON == 4) {
     folders.clear();
     for (const auto& f : terminalFolders())
-      if (std::filesystem::is_directory(f)) folders.push_back(f.back() == '/' ? f : f + "/");
+      if (std::filesystem::is_directory(f)) folders.push_back(withSlash(f));
   }
 
   // Report type 5: the DARF forms.

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace tx::os {
 
@@ -295,6 +296,16 @@ Err syncDir(const std::string& dir) {
   if (r != 0 && e != EINVAL && e != EBADF) return {e};
   return {};
 }
+
+std::string programFileFolder() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  buf[n] = '\0';
+  return dirOf(buf);
+}
+
+std::string lexicallyNormal(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
 
 Err identityOf(const std::string& path, uint64_t* dev, uint64_t* ino) {
   struct stat st;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tx/store/record.h"
+#include "tx/tax/exercise.h"
 
 namespace tx::entry {
 
@@ -57,8 +58,8 @@ struct SectionDef {
 struct SectionContext {
   bool finalReturn = false;
   bool departure = false;
-  std::string CANOANTES = "20";  // year before the base year
-  std::string CANOANTER = "21";  // base year
+  std::string CANOANTES = tax::YearDigits<-2>::text;  // year before the base year
+  std::string CANOANTER = tax::YearDigits<-1>::text;  // base year
 };
 
 // The definition of section `opc` (sub-page or variant `variant`: 41 dependants, 42 alimony

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tx/tax/calc.h"
+#include "tx/tax/exercise.h"
 
 namespace tx::tax {
 
@@ -27,7 +28,7 @@ struct DetailList {
 // 3 exclusive taxation, 7 wealth variation, 8 taxes paid, 9 expenses. `baseYear` names the
 // years of the asset values. Lists 4, 5 and 6 belong to the variable-income, spouse and
 // capital-gain computations.
-DetailList B_DETAL(int list, const CalcResult& r, bool simplifiedBalance, int baseYear = 2021);
+DetailList B_DETAL(int list, const CalcResult& r, bool simplifiedBalance, int baseYear = tax::kBaseYear);
 
 // The fee the balance screen suggests for the return: size in thousands of bytes x price per
 // thousand + minutes spent x price per minute, at least the minimum.
