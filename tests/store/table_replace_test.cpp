@@ -117,7 +117,9 @@ TEST(TableReplacement, AFaultAtAnyStepLeavesTheOldContentsAndSaysWhy) {
             restore();
             auto t = testing::mustOpen(work + "/C.DBF", mode);
             ASSERT_TRUE(t->attachIndex(work + "/C", "COD"));
-            if (mode == OpenMode::Shared) ASSERT_TRUE(t->tryLockTable());
+            if (mode == OpenMode::Shared) {
+              ASSERT_TRUE(t->tryLockTable());
+            }
             Status s;
             {
               Fault f(call, at == 1 && calls == 0 ? -1 : at, err);
