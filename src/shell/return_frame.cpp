@@ -2,9 +2,12 @@
 // intermediate save SAL_DEC and leaving SAI_DA_DEC.
 #include "return_frame.h"
 
+#include "carne_leao_screen.h"
+#include "return_screens.h"
 #include "sending.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "tx/entry/return_editing.h"
@@ -120,6 +123,8 @@ void SAI_DA_DEC(int section) {
   leave(true);
 }
 
+void toggleClock();
+
 // Shows one screen of the return; the key that ended it (Esc when it ends the loop).
 int showScreen(Frame& f, entry::ScreenAt at) {
   // the lists of the return and the section of the list editor that shows each
@@ -130,6 +135,21 @@ int showScreen(Frame& f, entry::ScreenAt at) {
                                     {42, 3, 0}, {43, 4, 0},  {45, 3, 0}, {51, 5, 0},   {52, 22, 0},
                                     {53, 23, 0}, {54, 8, 0}, {55, 9, 0}, {62, 11, 0},  {63, 11, 2}};
   f.ret.OPCIR_1 = at.OPCIR_1;
+  if (at.OPCIR_1 == 21 || at.OPCIR_1 == 22) return RENDPF(f.ret, at.OPCIR_1, f.leaving);  // carnê-leão
+  // The form screens of the computation: Alt+W and Alt+H run here and show the screen again.
+  auto form = [&](const std::function<int()>& show) {
+    for (;;) {
+      const int k = show();
+      if (k == key::altLetter(U'W')) SAL_DEC();
+      else if (k == key::altLetter(U'H')) toggleClock();
+      else if (k == key::altLetter(U'T')) f.leaving = true;
+      else return k;
+      if (f.leaving) return int(key::Esc);
+    }
+  };
+  if (at.OPCIR_1 == 31 || at.OPCIR_1 == 32) return form([&] { return summaryScreen(f.ret, at.OPCIR_1); });
+  if (at.OPCIR_1 == 71) return form([&] { return taxScreen(f.ret); });
+  if (at.OPCIR_1 == 72) return form([&] { return balanceScreen(f.ret); });
   for (const List& l : kLists) {
     if (l.page != at.OPCIR_1) continue;
     entry::SectionExit how = entry::EDITA(l.section, l.variant, f.ret);
