@@ -17,6 +17,7 @@
 #include "tx/entry/return_tables.h"
 #include "tx/entry/return_checks.h"
 #include "tx/exchange/return_json.h"
+#include "tx/payments/cash_book.h"
 #include "tx/reports/page_render.h"
 #include "tx/reports/print_files.h"
 #include "tx/reports/print_job.h"
@@ -401,6 +402,8 @@ int batchPrint(const PrintRequest& q, std::ostream& out, std::ostream& err) {
   const auto countries = countryNames();
   std::vector<std::string> cpfs = q.all ? entry::registerCpfs() : std::vector<std::string>{q.cpf};
   reports::PrintJob job(js);
+  // Page 10: the cash book (report types 4 and 10), the whole year.
+  job.producers[10] = [](reports::DeclarationPrinter& p) { payments::LIVRO_CAIXA(p, {}); };
   bool missing = false;
   int status = 0;
   if (!forEachRegisteredReturn(cpfs, err, &missing, [&](const std::string&, ReturnData& data) {

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "tx/shell/batch.h"
+#include "tx/shell/batch_cashbook.h"
 #include "tx/shell/batch_darf.h"
+#include "tx/shell/batch_rural.h"
 #include "tx/shell/batch_leao.h"
 #include "tx/shell/edition.h"
 #include "tx/shell/program.h"
@@ -111,6 +113,41 @@ int main(int argc, char** argv) {
   darf->add_option("--txt", darfReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
   darf->add_option("--pdf", darfReq.pdf, "Grava o PDF (A4)");
   common(darf);
+  // --- rural activity: the LCDPR file ---
+  tx::shell::LcdprRequest lcdprReq;
+  auto* lcdprCmd = app.add_subcommand("lcdpr", "Gera o arquivo do Livro Caixa Digital do Produtor Rural (LCDPR)");
+  lcdprCmd->add_option("CPF", lcdprReq.cpf, "CPF, 11 dígitos")->required();
+  lcdprCmd->add_option("--out", lcdprReq.out, "Pasta onde gravar o arquivo (senão a pasta do programa)");
+  common(lcdprCmd);
+  tx::shell::LcdprImportRequest lcdprImportReq;
+  auto* lcdprImportCmd = app.add_subcommand("lcdpr-import", "Importa um arquivo do LCDPR para a declaração do seu CPF");
+  lcdprImportCmd->add_option("FILE", lcdprImportReq.file, "Arquivo LCDPR (.txt)")->required();
+  lcdprImportCmd->add_flag("--create", lcdprImportReq.create, "Cria o contribuinte que não está na pasta");
+  common(lcdprImportCmd);
+  std::string cashBookCpf, cashBookFile;
+  auto* cashBookCmd =
+      app.add_subcommand("rural-cashbook-import", "Importa o arquivo do livro caixa da atividade rural para uma declaração");
+  cashBookCmd->add_option("CPF", cashBookCpf, "CPF, 11 dígitos")->required();
+  cashBookCmd->add_option("FILE", cashBookFile, "Arquivo do livro caixa rural")->required();
+  common(cashBookCmd);
+  // --- end of rural activity ---
+  // tx2022 entries / cashbook: account entries and the cash book of a return.
+  tx::shell::EntriesCommand entriesReq;
+  auto* entries = app.add_subcommand("entries", "Lançamentos por conta de uma declaração: lista, inclui, transfere");
+  entries->add_option("CPF", entriesReq.cpf, "CPF, 11 dígitos")->required();
+  entries->add_option("--add", entriesReq.add, "Inclui os lançamentos de um arquivo JSON (lista de lançamentos)");
+  entries->add_flag("--transfer", entriesReq.transfer, "Transfere os lançamentos pendentes para a declaração");
+  common(entries);
+  tx::shell::CashBookCommand cashBookReq;
+  auto* cashBook = app.add_subcommand("cashbook", "Imprime o livro caixa de uma declaração em texto ou PDF");
+  cashBook->add_option("CPF", cashBookReq.cpf, "CPF, 11 dígitos")->required();
+  cashBook->add_flag("--rural", cashBookReq.rural, "Livro caixa da atividade rural");
+  cashBook->add_option("--months", cashBookReq.months, "Mês ou meses (3 ou 3-5); senão o ano todo, com os termos");
+  cashBook->add_flag("--page-per-month", cashBookReq.pagePerMonth, "Avança página em cada mês");
+  cashBook->add_flag("--carry", cashBookReq.carry, "Calcula e imprime o saldo anterior");
+  cashBook->add_option("--txt", cashBookReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
+  cashBook->add_option("--pdf", cashBookReq.pdf, "Grava o PDF (A4)");
+  common(cashBook);
   // tx2022 leao: the carnê-leão grids of a return.
   tx::shell::LeaoCommand leaoReq;
   auto* leao = app.add_subcommand("leao", "Carnê-leão mês a mês de uma declaração (JSON); digita meses nos modos 2 e 4");
@@ -151,6 +188,19 @@ int main(int argc, char** argv) {
   if (*print && printReq.all == !printReq.cpf.empty()) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
+  }
+  if (*lcdprCmd || *lcdprImportCmd || *cashBookCmd) {
+    batch.readOnly = lcdprCmd->parsed();
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    if (*lcdprCmd) return tx::shell::batchLcdpr(lcdprReq, std::cout, std::cerr);
+    if (*cashBookCmd) return tx::shell::batchRuralCashBookImport(cashBookCpf, cashBookFile, std::cout, std::cerr);
+    return tx::shell::batchLcdprImport(lcdprImportReq, std::cout, std::cerr);
+  }
+  if (*entries || *cashBook) {
+    batch.readOnly = *entries && entriesReq.add.empty() && !entriesReq.transfer;
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    if (*entries) return tx::shell::batchEntries(entriesReq, std::cout, std::cerr);
+    return tx::shell::batchCashBook(cashBookReq, std::cout, std::cerr);
   }
   if (*leao) {
     batch.readOnly = !leaoReq.save;

@@ -5,6 +5,7 @@
 
 #include "config_record.h"
 #include "register.h"
+#include "tx/payments/cash_book.h"
 #include "tx/entry/return_tables.h"
 #include "tx/reports/page_render.h"
 #include "tx/reports/print_files.h"
@@ -334,6 +335,8 @@ void SELECIONA() {
 
   screen::MENS(0, "Processando.......");
   reports::PrintJob job(js);
+  // Page 10: the cash book (report types 4 and 10), the whole year.
+  job.producers[10] = [](reports::DeclarationPrinter& p) { payments::LIVRO_CAIXA(p, {}); };
   tax::CalcParams params = programCalcParams();
   const auto countries = countryNames();
   bool stop = false;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "account_entries_screen.h"
 #include "config_record.h"
 #include "return_frame.h"
 #include "tx/entry/blank_return.h"
@@ -165,6 +166,9 @@ bool commandWork(int command, const std::string& cpf) {
       return true;
     case 11:
       return editReturn(cpf, g_registered);
+    case 12:  // account entries; then the prompt again, for the next contributor
+      LANCAMEN(cpf);
+      return false;
     default:
       notAvailable(command);
       return false;

@@ -65,7 +65,7 @@ class Register : public ShellTest {
 TEST_F(Register, CpfFoundInAnotherFolderMakesThatFolderCurrent) {
   addReturns(data, {{"52998224725", "ANA LIMA", {}}});
   addReturns(other, {{"11144477735", "BRUNO COSTA", {}}});
-  drv.type("11144477735").keys({Event(key::Enter), Event(key::Enter), Event(key::Esc)});
+  drv.type("11144477735").keys({Event(key::Enter), Event(key::Esc), Event(key::Esc)});
   MENUSELECT(12);
   EXPECT_TRUE(drv.script.empty());
   EXPECT_EQ(programState().LOCARQ, other);
@@ -73,7 +73,7 @@ TEST_F(Register, CpfFoundInAnotherFolderMakesThatFolderCurrent) {
   EXPECT_EQ(configOf(prog, "07").value("ROTADOANO", ""), other.substr(0, other.size() - 1));
   for (const auto& r : dbfRecords(prog + "DIRET07.DBF"))
     EXPECT_EQ(r.value("SELEC", ""), r.value("DIRETOR", "") + "/" == other ? "S" : "N") << r.dump();
-  EXPECT_TRUE(everShown("(opção 12 do menu)"));  // the cash book itself comes later
+  EXPECT_TRUE(everShown("Lancamentos para BRUNO COSTA"));  // command 12: the account entries
   // The end of the work is stamped in the taxpayer's register record.
   auto reg = registerOf(other);
   ASSERT_EQ(reg.size(), 1u);
@@ -154,7 +154,7 @@ TEST_F(Register, ListFooterCountsAndTypeAhead) {
                     {"39053344705", "ZULEICA REIS", {{"TEMRURAL", std::string("S")}}},
                     {"10000000108", "BETO ALVES", {{"USAPADRAO", std::string("N")}}}});
   // F2: the list; "M" jumps to the first name with M; Enter takes it; Enter confirms the CPF.
-  drv.keys({Event(key::F(2)), Event('M'), Event(key::Enter), Event(key::Enter), Event(key::Enter), Event(key::Esc)});
+  drv.keys({Event(key::F(2)), Event('M'), Event(key::Enter), Event(key::Enter), Event(key::Esc), Event(key::Esc)});
   MENUSELECT(12);
   EXPECT_TRUE(drv.script.empty());
   EXPECT_TRUE(everShown("   4 Decla. 2 Entregues  75.00% Simples  25.00% Compl  2 1 3 simp. 1 comp."));
@@ -171,7 +171,7 @@ TEST_F(Register, ListFooterCountsAndTypeAhead) {
   EXPECT_TRUE(everShown("ZULEICA REIS"));
   EXPECT_FALSE(everShown("MARCOS PAIVA"));
   // "1" jumps in CPF order (10000000108 is the lowest CPF).
-  drv.keys({Event(key::F(1)), Event('1'), Event(key::Enter), Event(key::Enter), Event(key::Enter), Event(key::Esc)});
+  drv.keys({Event(key::F(1)), Event('1'), Event(key::Enter), Event(key::Enter), Event(key::Esc), Event(key::Esc)});
   MENUSELECT(12);
   EXPECT_EQ(programState().ULT_CPF, "10000000108");
 }
@@ -179,7 +179,7 @@ TEST_F(Register, ListFooterCountsAndTypeAhead) {
 TEST_F(Register, NameSearchTakesTheNearestName) {
   addReturns(data, {{"11144477735", "ANA LIMA", {}}, {"52998224725", "MARCOS PAIVA", {}}});
   // Empty CPF, then the name: not there exactly, the short list opens on the nearest one.
-  drv.keys({Event(key::Enter)}).type("MAR").keys({Event(key::Enter), Event(key::Enter), Event(key::Enter), Event(key::Esc)});
+  drv.keys({Event(key::Enter)}).type("MAR").keys({Event(key::Enter), Event(key::Enter), Event(key::Esc), Event(key::Esc)});
   MENUSELECT(12);
   EXPECT_TRUE(drv.script.empty());
   EXPECT_EQ(programState().ULT_CPF, "52998224725");
@@ -188,7 +188,7 @@ TEST_F(Register, NameSearchTakesTheNearestName) {
 TEST_F(Register, NameOnlyInAnotherFolderMakesThatFolderCurrent) {
   addReturns(data, {{"11144477735", "ANA LIMA", {}}});
   addReturns(other, {{"52998224725", "MARCOS PAIVA", {}}});
-  drv.keys({Event(key::Enter)}).type("MARC").keys({Event(key::Enter), Event(key::Enter), Event(key::Esc)});
+  drv.keys({Event(key::Enter)}).type("MARC").keys({Event(key::Enter), Event(key::Esc), Event(key::Esc)});
   MENUSELECT(12);
   EXPECT_TRUE(drv.script.empty());
   EXPECT_EQ(programState().ULT_CPF, "52998224725");
