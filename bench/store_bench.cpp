@@ -12,10 +12,11 @@
 // Every row is visible to the other terminals once written on both sides: our shared open (each
 // append a whole change: update lock, record, index page, header) against SQLite in autocommit
 // (one transaction per INSERT). The exclusive open, how conversions write, is shown beside it.
-// "Delete one taxpayer" marks the records of one CPF deleted through the CPF index (no pack;
-// the table is packed only when its deleted records pass a quarter) against SQLite's
-// DELETE ... WHERE cpf = ?. Our closing of the table is counted in it; SQLite's (a checkpoint of its
-// whole log) is not.
+// "Delete one taxpayer" marks the records of one CPF deleted through the CPF index in one change
+// (Table::deleteKey; no pack: the table is packed only when its deleted records pass a quarter)
+// against SQLite's DELETE ... WHERE cpf = ?. Neither close is counted: the deletion marks are in
+// our file when deleteKey answers (closing then only frees cached index pages), and SQLite's close
+// is a checkpoint of its whole log.
 //
 // Each figure is measured in N fresh runs (new files each run): wall and CPU time (user +
 // system) of the process, median and range. Only the engine is linked: no catalogue.
@@ -174,14 +175,11 @@ Run runOurs(const std::string& dir, const Work& w, tx::OpenMode mode) {
     res.checksum += sum.toInt();
   });
   res.deleteOne = measure([&] {
-    for (t->seek(w.victim); !t->eof() && t->str("CPF") == w.victim; t->skip()) {
-      if (auto l = t->tryLockRecord(); !l) die(l.message);
-      if (auto d = t->deleteRecord(); !d) die(d.message);
-      if (auto u = t->unlock(); !u) die(u.message);
-      ++res.deleted;
-    }
-    t.reset();
+    uint32_t marked = 0;
+    if (auto d = t->deleteKey(w.victim, &marked); !d) die(d.message);
+    res.deleted = marked;
   });
+  t.reset();
   return res;
 }
 

@@ -43,7 +43,7 @@ void applyBlankReturn(Record& r, const Clock& clock) {
   int i = r.layout()->find("DATAFIM");
   if (i >= 0 && r.layout()->fields[i].type == FieldType::Date) r.at(i) = clock.today();
   long secs = clock.secondsOfDay();
-  char now[16];
+  char now[64];  // room for any long: the time of day fits in 8
   std::snprintf(now, sizeof now, "%02ld:%02ld:%02ld", secs / 3600, secs / 60 % 60, secs % 60);
   i = r.layout()->find("HORAFIM");
   if (i >= 0 && r.layout()->fields[i].type == FieldType::Character)

@@ -110,7 +110,7 @@ bool GCAP_IMOV(Element parent, Sheet& s, const Frame& f, const Record& stored, c
   const bool final = s.tot.str("DECFINAL") == "S";
   const bool decision = final && yes(s.tot, "DECJUDI");
   item.L("dataTransitoJulgado", decision ? dateForm(s.tot.date("DATADECIS")) : " /  /  ")
-      .L("dataVencimentoTCM", final ? "31/05/2022" : " /  /  ")
+      .L("dataVencimentoTCM", final ? tax::edition2022().filingDeadline.shown() : " /  /  ")
       .A("ganhoCapitalAlienacaoAnterior", a.num("GANHOAN"))
       .L("inCobranca", "1")
       .L("motivoTransmissaoCausaMortisDecisaoJudicial", final ? (decision ? "1" : "0") : "1")

@@ -66,8 +66,7 @@ void writeTaxpayer(Element classe, Sheet& s) {
   e.L("processoDigital", "");
   e.T("registroProfissional", r.str("REGPROF"));
   e.S("telefone", abroad ? "" : r.str("TELEFO")).S("telefoneExt", abroad ? r.str("TELEFO") : "");
-  std::string street = r.str("TIPOEND");
-  for (auto& c : street) c = char(std::toupper(static_cast<unsigned char>(c)));
+  std::string street = upperAscii(r.str("TIPOEND"));
   e.T("tipoLogradouro", abroad ? "" : street);
   e.S("tituloEleitor", r.str("TITULO"));
   e.S("uf", abroad ? "" : r.str("UF"));

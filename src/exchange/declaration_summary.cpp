@@ -19,7 +19,7 @@ RefundAccount refundAccount(const Record& reg) {
   a.bank = trimBlanks(reg.str("BANCO"));
   std::string agency = trimBlanks(reg.str("AGENCIA")).substr(0, 5);
   if (!agency.empty()) {
-    for (auto& c : agency) c = char(std::toupper(static_cast<unsigned char>(c)));
+    upperAsciiInPlace(agency);
     std::string five = std::to_string(textValue(agency) % 100000);
     five.insert(0, 5 - five.size(), '0');
     a.agency = five[0] == '0' ? five.substr(1) : five.substr(0, 4);

@@ -13,9 +13,7 @@ namespace tx::exchange {
 namespace {
 
 std::string foldedUpper(std::string_view s) {
-  std::string f = trimBlanks(foldToAscii(s));
-  for (auto& c : f) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return f;
+  return upperAscii(trimBlanks(foldToAscii(s)));
 }
 
 // Opens a shared table for reading, leaving an area the program already uses as it was.
@@ -72,7 +70,7 @@ std::string ReferenceNames::country(const std::string& code) const {
   return it == countries_.end() ? std::string() : it->second;
 }
 
-ExportOutcome exportReturn(ReturnData& data, const ExportSettings& settings,
+ExportOutcome exportReturn(const ReturnData& data, const ExportSettings& settings,
                            const ReferenceNames& names) {
   ExportOutcome o;
   o.cpf = data.cpf;
@@ -104,7 +102,7 @@ ExportOutcome exportReturn(ReturnData& data, const ExportSettings& settings,
     return o;
 
   DeclarationInput in;
-  in.data = &data;
+  in.data = &calc.data;
   in.calc = &calc;
   in.edition = settings.params.edition;
   in.today = settings.params.today.empty() ? clock().today() : settings.params.today;

@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string upper(std::string s) {
-  for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool readBytes(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -38,7 +33,7 @@ std::vector<fs::path> entries(const std::string& folder, const std::function<boo
   for (const auto& e : fs::directory_iterator(folder, ec)) {
     std::error_code fe;
     if (!e.is_regular_file(fe)) continue;
-    if (want(upper(e.path().filename().string()))) out.push_back(e.path());
+    if (want(upperAscii(e.path().filename().string()))) out.push_back(e.path());
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -49,7 +44,7 @@ std::string caselessFolder(const std::string& parent, const std::string& name) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(parent, ec)) {
     std::error_code fe;
-    if (e.is_directory(fe) && upper(e.path().filename().string()) == upper(name)) return e.path().string();
+    if (e.is_directory(fe) && upperAscii(e.path().filename().string()) == upperAscii(name)) return e.path().string();
   }
   return {};
 }
@@ -61,7 +56,7 @@ bool hasExtension(const std::string& upperName, const char* ext) {
 
 // The receipt file beside a declaration file: same name, extension .REC in any case.
 std::string receiptBeside(const fs::path& declaration) {
-  const std::string stem = upper(declaration.stem().string());
+  const std::string stem = upperAscii(declaration.stem().string());
   auto found = entries(declaration.parent_path().empty() ? "." : declaration.parent_path().string(),
                        [&](const std::string& n) { return n == stem + ".REC"; });
   return found.empty() ? std::string() : found.front().string();
@@ -87,7 +82,7 @@ std::string transmittedFolder(const std::string& ROTAJAVA, int exercise, std::st
   };
   const std::string rota = trimBlanks(ROTAJAVA);
   if (rota.empty()) return fail({"Preencha em Env Receita o Local onde está o programa da receita"});
-  const std::string up = upper(rota);
+  const std::string up = upperAscii(rota);
   // The component "APLICACAO": the program's folder lies before it.
   size_t at = std::string::npos;
   for (size_t p = up.find("APLICACAO"); p != std::string::npos; p = up.find("APLICACAO", p + 1))
@@ -131,7 +126,7 @@ std::vector<Candidate> listCandidates(const std::string& folder, ImportMode mode
   const bool pre = mode == ImportMode::PreFilled;
   for (const auto& p : files) {
     const std::string name = p.filename().string();
-    if (pre && upper(part(name, 13, 24)) != "IRPF-PP-" + std::to_string(base)) continue;
+    if (pre && upperAscii(part(name, 13, 24)) != "IRPF-PP-" + std::to_string(base)) continue;
     std::string bytes;
     if (!readBytes(p.string(), bytes)) {
       skip(p, "Erro de leitura");
@@ -196,7 +191,7 @@ FileImport importFile(const std::string& path, ImportMode mode, const ImportHelp
     return out;
   }
   const fs::path p(path);
-  const std::string upperName = upper(p.filename().string());
+  const std::string upperName = upperAscii(p.filename().string());
   const int exercise = tax::edition2022().exercise;
 
   // The return in the folder, and whether another terminal has it open.

@@ -22,9 +22,7 @@ bool isAlienation(const Record& r) {
 }
 
 std::string upperTrim(std::string s) {
-  s = trimBlanks(s);
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+  return upperAscii(trimBlanks(s));
 }
 
 // The sale in dollars of a currency alienation; nullopt when neither the dollar value nor the

@@ -5,6 +5,7 @@
 
 #include "state.h"
 #include "tx/store/record.h"
+#include "tx/store/text.h"
 
 namespace tx::screen {
 
@@ -16,8 +17,9 @@ std::optional<int> colourOf(std::string s, bool& bright, bool& star) {
   for (char c : s) {
     if (c == '+') bright = true;
     else if (c == '*') star = true;
-    else if (c != ' ') n += char(std::toupper(static_cast<unsigned char>(c)));
+    else if (c != ' ') n += c;
   }
+  upperAsciiInPlace(n);
   if (n == "RB") n = "BR";
   if (n == "GB") n = "BG";
   if (n == "RG") n = "GR";
@@ -40,8 +42,7 @@ std::optional<uint8_t> colorToAttr(std::string_view colorString) {
   // Trim blanks and quotes.
   while (!s.empty() && (s.back() == ' ' || s.back() == '"')) s.pop_back();
   while (!s.empty() && (s.front() == ' ' || s.front() == '"')) s.erase(0, 1);
-  std::string up;
-  for (char c : s) up += char(std::toupper(static_cast<unsigned char>(c)));
+  std::string up = upperAscii(s);
   if (up.empty()) return uint8_t(7);
   if (up == "I") return uint8_t(0x70);
   if (up == "U") return uint8_t(0x07);

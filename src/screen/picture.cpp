@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "tx/screen/screen.h"
+#include "tx/store/text.h"
 
 namespace tx::screen {
 
@@ -16,10 +17,6 @@ char32_t upperChar(char32_t c) {
 std::u32string upperAll(std::u32string s) {
   for (auto& c : s) c = upperChar(c);
   return s;
-}
-std::string trimmed(std::string_view s) {
-  size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-  return a == std::string_view::npos ? std::string() : std::string(s.substr(a, b - a + 1));
 }
 }  // namespace
 
@@ -194,7 +191,7 @@ std::optional<Value> pictureParse(std::string_view shown, std::string_view pictu
     return Value(neg ? -*d : *d);
   }
   if (std::holds_alternative<Date>(like)) {
-    std::string t = trimmed(toUtf8(s));
+    std::string t = trimBlanks(toUtf8(s));
     bool blank = true;
     for (char c : t)
       if (std::isdigit(static_cast<unsigned char>(c))) blank = false;
@@ -204,7 +201,7 @@ std::optional<Value> pictureParse(std::string_view shown, std::string_view pictu
     return Value(*d);
   }
   if (std::holds_alternative<bool>(like)) {
-    std::string t = trimmed(toUtf8(s));
+    std::string t = trimBlanks(toUtf8(s));
     char c = t.empty() ? 'N' : char(std::toupper(static_cast<unsigned char>(t[0])));
     return Value(c == 'S' || c == 'T' || c == 'Y');
   }
@@ -226,11 +223,11 @@ Value clipboardToValue(std::string_view text, const Value& like, int width) {
   while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
   if (std::holds_alternative<Decimal>(like)) return VAL(t);
   if (std::holds_alternative<Date>(like)) {
-    auto d = Date::fromShown(trimmed(t));
+    auto d = Date::fromShown(trimBlanks(t));
     return d ? *d : Date();
   }
   if (std::holds_alternative<bool>(like)) {
-    std::string s = trimmed(t);
+    std::string s = trimBlanks(t);
     char c = s.empty() ? 'N' : char(std::toupper(static_cast<unsigned char>(s[0])));
     return c == 'S' || c == 'T' || c == 'Y';
   }
@@ -248,7 +245,7 @@ std::string valueToClipboard(const Value& v, std::string_view picture) {
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;
   }
-  if (auto* d = std::get_if<Decimal>(&v)) return picture.empty() ? d->toString(-1) : trimmed(formatNumber(*d, picture));
+  if (auto* d = std::get_if<Decimal>(&v)) return picture.empty() ? d->toString(-1) : trimBlanks(formatNumber(*d, picture));
   if (auto* dt = std::get_if<Date>(&v)) return dt->empty() ? "" : dt->shown();
   return std::get<bool>(v) ? "S" : "N";
 }

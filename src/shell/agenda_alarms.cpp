@@ -38,13 +38,13 @@ void collectAlarms() {
   }
   const Date today = clock().today();
   const std::string now = nowHhmm();
-  const std::string me = trimmed(s.NOMEAG);
+  const std::string me = trimBlanks(s.NOMEAG);
   t->setOrder(0);
   for (t->goTop(); !t->eof(); t->skip()) {
-    if (!t->logical("AVISAG") || trimmed(t->str("NOMEAG")) != me || t->date("DATAG") != today) continue;
+    if (!t->logical("AVISAG") || trimBlanks(t->str("NOMEAG")) != me || t->date("DATAG") != today) continue;
     std::string time = digitsOf(t->str("HORAG"));
     if (time.size() != 4 || time <= now) continue;
-    s.AAGEN.push_back({time, trimmed(t->str("ANOTAG"))});
+    s.AAGEN.push_back({time, trimBlanks(t->str("ANOTAG"))});
   }
   std::stable_sort(s.AAGEN.begin(), s.AAGEN.end(), [](const Alarm& a, const Alarm& b) { return a.time < b.time; });
   workAreas().select(previous);

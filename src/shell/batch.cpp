@@ -36,11 +36,6 @@
 namespace tx::shell {
 namespace {
 
-std::string withSlash(std::string p) {
-  if (p.empty() || p.back() != '/') p += '/';
-  return p;
-}
-
 std::string currentFolder() {
   std::error_code ec;
   auto p = std::filesystem::current_path(ec);
@@ -315,7 +310,7 @@ int batchCalc(const std::string& cpf, bool all, bool save, std::ostream& out, st
         tax::CalcResult r = tax::calculate(data, params);
         out << calcLine(c, r) << "\n";
         if (!save) return;
-        const Record* imp01 = data.single(1);
+        const Record* imp01 = r.data.single(1);
         Record rec = imp01 ? *imp01 : entry::blankRecord(1, clock());
         tax::writeTotals(r, rec);
         ReturnData t;
@@ -413,7 +408,7 @@ int batchPrint(const PrintRequest& q, std::ostream& out, std::ostream& err) {
   int status = 0;
   if (!forEachRegisteredReturn(cpfs, err, &missing, [&](const std::string&, ReturnData& data) {
         tax::CalcResult r = tax::calculate(data, params);
-        if (std::string e = job.addContributor({&data, &r, &countries}); !e.empty()) {
+        if (std::string e = job.addContributor({&r.data, &r, &countries}); !e.empty()) {
           err << e << "\n";
           status = 1;
         }

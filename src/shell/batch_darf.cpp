@@ -135,7 +135,7 @@ int batchDarf(const DarfCommand& c, std::ostream& out, std::ostream& err) {
   params.paymentDate = payment;
   tax::CalcResult calc = tax::calculate(data, params);
 
-  const payments::DarfSource source = darfSource(data, calc, params);
+  const payments::DarfSource source = darfSource(calc.data, calc, params);
 
   payments::DarfRequest request;
   request.kind = *kind;
@@ -189,7 +189,7 @@ int batchDarf(const DarfCommand& c, std::ostream& out, std::ostream& err) {
       err << "Atenção! O cadastro da Selic está desatualizado.\nAtualize, senão o valor do Juros estará errado!\n";
       staleTold = true;
     }
-    out << darfLine(d, payments::siteValues(d, data), e) << "\n";
+    out << darfLine(d, payments::siteValues(d, calc.data), e) << "\n";
     darfs.push_back(d);
   }
   if (darfs.empty()) {

@@ -110,6 +110,7 @@ int batchLeao(const LeaoCommand& c, std::ostream& out, std::ostream& err) {
   ReturnData& data = *read;
   const ReturnData asRead = data;
   tax::CalcResult r = tax::calculate(data, params);
+  data = r.data;  // the grids as the chain leaves them: the typed cells go into these
 
   if (!typed.empty()) {
     if (r.leao.mode != 2 && r.leao.mode != 4) {

@@ -25,7 +25,7 @@ std::map<std::string, std::string> openElsewhere() {
   uint32_t rec = t->recNo();
   t->setOrder(0);
   for (t->goTop(); !t->eof(); t->skip()) {
-    std::string term = trimmed(t->str("NUSUAT"));
+    std::string term = trimBlanks(t->str("NUSUAT"));
     if (!term.empty() && term != programState().NUSU) out[t->str("CPF")] = term;
   }
   if (opened) {

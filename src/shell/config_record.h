@@ -1,4 +1,4 @@
-// Internal: writing the terminal's own CONFIG record and small text helpers of the shell.
+// Internal: writing the terminal's own CONFIG record.
 #pragma once
 
 #include <functional>
@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "tx/store/table.h"
+#include "tx/store/text.h"  // trimBlanks, withSlash, withoutSlash: the shell's callers use them
 
 namespace tx::shell {
 
@@ -18,9 +19,5 @@ bool writeTerminalConfig(const std::function<void(Record&)>& write);
 // Tells the operator when a change of a locked record (`change`) or the unlock that writes it
 // (`unlock`) failed; true when both went well.
 bool confirmWrite(const Status& change, const Status& unlock);
-
-std::string trimmed(std::string_view s);
-std::string withSlash(std::string folder);
-std::string withoutSlash(std::string folder);
 
 }  // namespace tx::shell

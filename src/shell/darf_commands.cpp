@@ -118,7 +118,7 @@ std::string DARF_JOB(const std::vector<std::string>& cpfs, int sheet, int copies
       tax::CalcParams p = params;
       p.paymentDate = request.payment;
       tax::CalcResult calc = tax::calculate(data, p);
-      payments::DarfOutcome o = payments::makeDarf(darfSource(data, calc, p), request);
+      payments::DarfOutcome o = payments::makeDarf(darfSource(calc.data, calc, p), request);
       if (!o.darf) {
         if (cpfs.size() == 1) screen::AVISOSN(o.message, 8);
         continue;
@@ -130,7 +130,7 @@ std::string DARF_JOB(const std::vector<std::string>& cpfs, int sheet, int copies
                         0);
       if (name.empty()) name = payments::jobName(d, CANOATUAL);
       if (sheet == int(payments::DarfSheet::Site)) {
-        payments::SiteHandOver h = payments::siteValues(d, data);
+        payments::SiteHandOver h = payments::siteValues(d, calc.data);
         if (!h.values) {
           screen::AVISOSN(h.refusal, 8);
           continue;

@@ -20,7 +20,7 @@ std::vector<std::string> terminalFolders(std::string* selected) {
   if (t) {
     uint32_t rec = t->recNo();
     for (t->goTop(); !t->eof(); t->skip()) {
-      std::string f = trimmed(t->str("DIRETOR"));
+      std::string f = trimBlanks(t->str("DIRETOR"));
       if (f.empty()) continue;
       out.push_back(f);
       if (selected && t->str("SELEC") == "S") *selected = f;

@@ -328,7 +328,7 @@ void SELECIONA() {
   if (s.QUECON == 4) {
     folders.clear();
     for (const auto& f : terminalFolders())
-      if (std::filesystem::is_directory(f)) folders.push_back(f.back() == '/' ? f : f + "/");
+      if (std::filesystem::is_directory(f)) folders.push_back(withSlash(f));
   }
 
   // Report type 5: the DARF forms.
@@ -362,7 +362,7 @@ void SELECIONA() {
         if (status < statusFrom || status > statusTo) continue;
       }
       tax::CalcResult r = tax::calculate(data, params);
-      if (std::string e = job.addContributor({&data, &r, &countries}); !e.empty()) screen::AVISOSN(e, 8);
+      if (std::string e = job.addContributor({&r.data, &r, &countries}); !e.empty()) screen::AVISOSN(e, 8);
     }
   }
   storeContext().LOCARQ = home;

@@ -94,8 +94,7 @@ bool abandoned() {
 
 std::optional<exchange::ExportSettings> exportSettings(const SendingSource& source, std::string& error) {
   exchange::ExportSettings s;
-  s.official.folder = source.folder;
-  if (!s.official.folder.empty() && s.official.folder.back() != '/') s.official.folder += '/';
+  s.official.folder = withSlash(source.folder);
   s.ENV_STAT = source.ENV_STAT;
   s.OPC_TRAN = source.OPC_TRAN;
   s.official.terminal = storeContext().NUSU;

@@ -210,15 +210,15 @@ void loadConfig() {
   s.INIFOL = numberOf(*t, "INIFOL");
   s.LINETI = numberOf(*t, "LINETI");
   s.NRO_LIN = numberOf(*t, "NRO_LIN");
-  s.NOMEAG = trimmed(t->str("NOMEAG"));
+  s.NOMEAG = trimBlanks(t->str("NOMEAG"));
   if (s.NOMEAG.empty()) s.NOMEAG = "USUARIO DO TERMINAL " + s.NUSU;
-  s.ROTADOANO = withoutSlash(trimmed(t->str("ROTADOANO")));
-  s.ROTAANTER = trimmed(t->str("ROTAANTER"));
-  s.ROTARECEI = trimmed(t->str("ROTARECEI"));
-  s.ROTAJAVA = trimmed(t->str("ROTAJAVA"));
-  s.ROTABACK = trimmed(t->str("ROTABACK"));
-  s.DIRPROV = trimmed(t->str("DIRPROV"));
-  s.DIRTRAB = withoutSlash(trimmed(t->str("dirtrab")));
+  s.ROTADOANO = withoutSlash(trimBlanks(t->str("ROTADOANO")));
+  s.ROTAANTER = trimBlanks(t->str("ROTAANTER"));
+  s.ROTARECEI = trimBlanks(t->str("ROTARECEI"));
+  s.ROTAJAVA = trimBlanks(t->str("ROTAJAVA"));
+  s.ROTABACK = trimBlanks(t->str("ROTABACK"));
+  s.DIRPROV = trimBlanks(t->str("DIRPROV"));
+  s.DIRTRAB = withoutSlash(trimBlanks(t->str("dirtrab")));
   s.LOCIRPF = LOCIRPF(s.ROTARECEI, s.ROTAJAVA);
 }
 
@@ -230,7 +230,7 @@ void registerDataFolder() {
   selectArea(50);
   uint32_t match = 0;
   for (t->goTop(); !t->eof(); t->skip())
-    if (trimmed(t->str("DIRETOR")) == folder) {
+    if (trimBlanks(t->str("DIRETOR")) == folder) {
       match = t->recNo();
       break;
     }
@@ -321,7 +321,7 @@ int runProgram(const std::optional<std::string>& terminal) {
   const std::string cwd = currentFolder();
   s.DIRINST = withSlash(cwd);
   const std::string envName = std::string("DTX20") + CANOATUAL;
-  s.DIRDEF = env(envName.c_str()) ? trimmed(env(envName.c_str())) : std::string();
+  s.DIRDEF = env(envName.c_str()) ? trimBlanks(env(envName.c_str())) : std::string();
   ProgramFolder pf = resolveProgramFolder(env(envName.c_str()), cwd, env("XDG_DATA_HOME"), env("HOME"));
   if (pf.isDefault && !folderExists(pf.path)) {
     std::error_code ec;

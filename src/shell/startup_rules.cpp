@@ -7,53 +7,40 @@
 #include "tx/shell/edition.h"
 #include "tx/shell/startup.h"
 #include "tx/store/catalogue.h"
+#include "tx/store/text.h"
+#include "tx/tax/edition.h"
 
 namespace tx::shell {
-namespace {
 
-std::string trim(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(" \t");
-  return std::string(s.substr(b, e - b + 1));
-}
-
-std::string withoutTrailingSlash(std::string p) {
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  return p;
-}
-
-}  // namespace
-
-Date DDIAENTRA() { return *Date::ymd(2022, 5, 31); }
-Date DDIADEBA() { return *Date::ymd(2022, 5, 10); }
+Date DDIAENTRA() { return tax::edition2022().filingDeadline; }
+Date DDIADEBA() { return tax::edition2022().lastSingleQuotaDebit; }
 
 ProgramFolder resolveProgramFolder(const char* envValue, const std::string& currentFolder, const char* xdgDataHome,
                                    const char* home) {
   ProgramFolder r;
-  std::string env = envValue ? trim(envValue) : std::string();
+  std::string env = envValue ? trimBlanks(envValue, " \t") : std::string();
   if (!env.empty()) {
     if (folderExists(env)) {
-      r.path = withoutTrailingSlash(env);
+      r.path = withoutSlash(env);
       return r;
     }
     r.warning = "<Dir> " + env + " não encontrado. Assumindo o padrão!";
   }
   if (!currentFolder.empty() && !findFile(currentFolder + "/", "CONFIG.DBF").empty()) {
-    r.path = withoutTrailingSlash(currentFolder);
+    r.path = withoutSlash(currentFolder);
     return r;
   }
   std::string base;
   if (xdgDataHome && *xdgDataHome == '/') base = xdgDataHome;
   else if (home && *home) base = std::string(home) + "/.local/share";
   else base = currentFolder;
-  r.path = withoutTrailingSlash(base) + "/tx2022";
+  r.path = withoutSlash(base) + "/tx2022";
   r.isDefault = true;
   return r;
 }
 
 std::optional<std::string> twoDigits(std::string_view text) {
-  std::string t = trim(text);
+  std::string t = trimBlanks(text, " \t");
   if (t.empty() || t.size() > 2) return std::nullopt;
   for (char c : t)
     if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
@@ -93,10 +80,10 @@ int backupReminderInterval(Date today, Date lastBackup) {
 }
 
 bool correctDueDates(Record& define) {
-  if (define.date("VCTO1") != *Date::ymd(2022, 4, 29)) return false;
-  const int year = 2000 + std::stoi(CANOATUAL);
-  const int md[8][2] = {{5, 31}, {6, 30}, {7, 29}, {8, 31}, {9, 30}, {10, 31}, {11, 30}, {12, 30}};
-  for (int i = 0; i < 8; ++i) define.set("VCTO" + std::to_string(i + 1), *Date::ymd(year, md[i][0], md[i][1]));
+  const tax::DayMonth former = tax::kFormerFirstQuotaDue;
+  if (define.date("VCTO1") != *Date::ymd(tax::kExercise, former.month, former.day)) return false;
+  const auto& due = tax::edition2022().quotaDueDates;
+  for (int i = 0; i < 8; ++i) define.set("VCTO" + std::to_string(i + 1), due[i]);
   return true;
 }
 
@@ -107,9 +94,9 @@ bool correctDollar(Record& define) {
 }
 
 std::string LOCIRPF(std::string_view rotaRecei, std::string_view rotaJava) {
-  std::string recei = trim(rotaRecei), java = trim(rotaJava);
+  std::string recei = trimBlanks(rotaRecei, " \t"), java = trimBlanks(rotaJava, " \t");
   if (recei.empty() || java.empty()) return {};
-  return withoutTrailingSlash(java) + "/";
+  return withoutSlash(java) + "/";
 }
 
 }  // namespace tx::shell

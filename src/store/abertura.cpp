@@ -32,7 +32,7 @@ bool openFolderList() {
   if (!t->eof()) return true;
   if (!ADD_REC(5)) return false;
   Status s = t->put("SELEC", std::string("S"));
-  if (s) s = t->put("DIRETOR", files::withoutSlash(storeContext().ARQDEF));
+  if (s) s = t->put("DIRETOR", withoutSlash(storeContext().ARQDEF));
   Status u = t->unlock();
   if (!s || !u) {
     op().notice("", {"DIRET" + storeContext().NUSU + ".DBF não está disponível ", (!s ? s : u).message}, Box::Error);
@@ -107,7 +107,7 @@ void FECHA_TODO() {
 
 bool VEJA_ARQ(int count, const std::string& folder, const std::string& prefix, const std::string& suffix,
               int digits) {
-  const std::string dir = files::slashed(folder);
+  const std::string dir = withSlash(folder);
   for (int i = 1; i <= count; ++i) {
     char num[16];
     std::snprintf(num, sizeof num, "%0*d", digits, i);

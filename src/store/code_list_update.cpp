@@ -80,7 +80,7 @@ std::map<std::string, std::set<std::string>> shippedFingerprints() {
 
 CodeListUpdate updateCodeLists(const std::string& folderIn) {
   CodeListUpdate u;
-  const std::string folder = files::slashed(folderIn);
+  const std::string folder = withSlash(folderIn);
   const auto shipped = shippedFingerprints();
   bool changed = false;
   for (const auto& name : installedCodeLists()) {

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "os_file.h"
 #include <fstream>
@@ -114,13 +113,7 @@ bool cellValue(const FieldDef& f, const std::string& text, Value* v, std::string
 
 bool isDir(const std::string& p) { return os::isDirectory(p); }
 
-std::string programFolder() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  buf[n] = '\0';
-  return std::filesystem::path(buf).parent_path().string();
-}
+std::string programFolder() { return os::programFileFolder(); }
 
 }  // namespace
 
@@ -219,7 +212,7 @@ std::string codeListDir() {
   if (!prog.empty()) {
     for (const char* rel : {"/data/codes", "/../data/codes"}) {
       std::string d = prog + rel;
-      if (isDir(d)) return std::filesystem::path(d).lexically_normal().string();
+      if (isDir(d)) return os::lexicallyNormal(d);
     }
   }
   std::string built = std::string(TX_SOURCE_DATA_DIR) + "/codes";

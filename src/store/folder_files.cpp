@@ -11,26 +11,14 @@
 
 namespace tx::files {
 
-std::string withoutSlash(const std::string& folder) {
-  std::string f = folder;
-  while (f.size() > 1 && f.back() == '/') f.pop_back();
-  return f;
-}
-
-std::string slashed(const std::string& folder) {
-  std::string f = withoutSlash(folder);
-  if (!f.empty() && f != "/") f += '/';
-  return f;
-}
-
 bool sameFolder(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
-  return os::sameFile(slashed(a), slashed(b)) || slashed(a) == slashed(b);
+  return os::sameFile(withSlash(a), withSlash(b)) || withSlash(a) == withSlash(b);
 }
 
 std::vector<std::string> listFiles(const std::string& folder, const std::string& ext) {
   std::vector<std::string> out;
-  std::string dir = slashed(folder);
+  std::string dir = withSlash(folder);
   std::string want = upperAscii(ext);
   for (const std::string& name : os::listRegularFiles(dir)) {
     if (name.size() <= want.size()) continue;

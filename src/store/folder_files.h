@@ -6,10 +6,6 @@
 
 namespace tx::files {
 
-// The folder with exactly one trailing "/" (empty stays empty).
-std::string slashed(const std::string& folder);
-// The folder without its trailing "/" ("/" stays "/").
-std::string withoutSlash(const std::string& folder);
 // Whether two folder paths name the same folder on disk.
 bool sameFolder(const std::string& a, const std::string& b);
 // Paths of the regular files of `folder` whose name ends in `ext` (".cdx"), without regard to

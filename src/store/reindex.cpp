@@ -119,7 +119,7 @@ bool rebuildReturnTable(int n, const std::string& folder, Holds& holds) {
 
 bool REORG(const std::string& folderIn, int mode) {
   StoreContext& ctx = storeContext();
-  const std::string folder = files::slashed(folderIn);
+  const std::string folder = withSlash(folderIn);
   if (folder.empty() || !folderExists(folder)) return false;
 
   // This terminal's own handles on the folder's return tables would stand in the way; they are
@@ -225,7 +225,7 @@ void REINDEXA(const std::vector<std::string>& folders) {
     dropIndexes(ctx.ARQDEF, holds);
   }
   for (const auto& f : folders)
-    if (folderExists(files::slashed(f))) REORG(f, 4);
+    if (folderExists(withSlash(f))) REORG(f, 4);
   ctx.LOCARQ = current;
   op().progress("");
   startupCheck();

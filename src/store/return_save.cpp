@@ -151,12 +151,8 @@ bool unchangedSince(Table* t, const std::string& cpf, const std::vector<Record>&
 
 // Every record of `cpf` in `t` marked deleted, then `records` appended.
 Status replace(Table* t, const std::string& cpf, const std::vector<journal::Fields>& records) {
-  t->setOrder(1);
-  while (t->seek(cpf) && !t->eof() && t->str("CPF") == cpf) {
-    Status s = t->deleteRecord();
-    if (s) s = t->unlock();
-    if (!s) return s;
-  }
+  t->setOrder(1);  // CPF first: the taxpayer's records are one key range
+  if (Status s = t->deleteKey(cpf); !s) return s;
   for (const journal::Fields& rec : records) {
     Status s = t->tryAppend();
     for (size_t i = 0; s && i < rec.size(); ++i) {

@@ -291,7 +291,7 @@ void ATUALIZA_BASE(std::vector<std::string>& folders) {
   NARQCORR = 0;
   const std::string current = ctx.LOCARQ;
   for (auto it = folders.begin(); it != folders.end();) {
-    std::string folder = files::slashed(*it);
+    std::string folder = withSlash(*it);
     if (!folderExists(folder)) {
       it = folders.erase(it);
       continue;

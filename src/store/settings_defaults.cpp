@@ -1,7 +1,8 @@
 // Default records of the settings tables: CONFIG and CORES per terminal, DEFINE for the office.
 #include <cstdlib>
 
-#include "folder_files.h"
+#include "tx/store/text.h"
+#include "tx/tax/exercise.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/operator.h"
 #include "tx/store/layouts.h"
@@ -11,7 +12,7 @@ namespace {
 
 // Parent of a folder given with or without its trailing "/" ("" for the root or a bare name).
 std::string parentOf(const std::string& folder) {
-  std::string f = files::withoutSlash(folder);
+  std::string f = withoutSlash(folder);
   auto slash = f.rfind('/');
   if (slash == std::string::npos) return {};
   return f.substr(0, slash);
@@ -21,7 +22,7 @@ std::string parentOf(const std::string& folder) {
 // as that program installs itself on Linux.
 std::string officialProgramFolder(const std::string& yy) {
   const char* home = std::getenv("HOME");
-  std::string base = home && *home ? files::withoutSlash(home) : std::string("/opt");
+  std::string base = home && *home ? withoutSlash(home) : std::string("/opt");
   return base + "/ProgramasRFB/IRPF20" + yy;
 }
 
@@ -31,7 +32,7 @@ Decimal dec(const char* text) { return *Decimal::parse(text); }
 
 Record configDefaults(const std::string& terminal, const StoreContext& ctx) {
   Record r(layoutFor(42));
-  const std::string program = files::withoutSlash(ctx.ARQDEF);
+  const std::string program = withoutSlash(ctx.ARQDEF);
   const std::string siblings = parentOf(ctx.ARQDEF);
   r.set("NRO_TERM", terminal);
   r.set("ROTAANTER", siblings + "/TX20" + ctx.CANOANTER);
@@ -40,7 +41,7 @@ Record configDefaults(const std::string& terminal, const StoreContext& ctx) {
   r.set("ROTARECEI", officialProgramFolder(ctx.CANOATUAL) + "/APLICACAO/DADOS");
   r.set("ROTAJAVA", officialProgramFolder(ctx.CANOATUAL) + "/APLICACAO/DADOS");
   r.set("DIRTRAB", program);
-  r.set("DIRPROV", files::withoutSlash(ctx.DIRPROV));
+  r.set("DIRPROV", withoutSlash(ctx.DIRPROV));
   r.set("DIRINST", program);
   for (const char* f : {"QUEIMP", "QUEMOD", "QUEPAG", "QUECON"}) r.set(f, Decimal(1));
   r.set("ENV_STAT", Decimal(2));
@@ -83,9 +84,8 @@ Record coresDefaults(const std::string& terminal) {
 Record defineDefaults(const StoreContext& ctx) {
   Record r(layoutFor(43));
   const int year = 2000 + std::atoi(ctx.CANOATUAL.c_str());
-  const std::pair<int, int> due[] = {{31, 5}, {30, 6}, {29, 7}, {31, 8}, {30, 9}, {31, 10}, {30, 11}, {30, 12}};
   for (int i = 0; i < 8; ++i)
-    if (auto d = Date::ymd(year, due[i].second, due[i].first)) r.set("VCTO" + std::to_string(i + 1), *d);
+    if (auto d = Date::ymd(year, tax::kQuotaDue[i].month, tax::kQuotaDue[i].day)) r.set("VCTO" + std::to_string(i + 1), *d);
   r.set("VAL_SEG", dec("1.00"));
   r.set("VAL_BYTE", dec("0.50"));
   r.set("VAL_MIN", dec("120.00"));

@@ -50,7 +50,7 @@ bool workCopiesAwaitRecovery(const std::vector<std::string>& folders) {
   places.push_back(ctx.LOCARQ);
   std::set<std::string> seen;
   for (const auto& f : places) {
-    std::string folder = files::slashed(f);
+    std::string folder = withSlash(f);
     if (folder.empty() || !seen.insert(folder).second) continue;
     std::string reg = findFile(folder, "IMP09" + ctx.CANOATUAL + ".DBF");
     if (reg.empty()) continue;
@@ -68,7 +68,7 @@ void deleteWorkCopies(const std::vector<std::string>& folders) {
   std::map<std::string, std::vector<std::string>> byTable;
   for (const std::string& name : os::listRegularFiles(ctx.LOCTRAB)) {
     std::string nn = copyNumber(name, ctx.NUSU);
-    if (!nn.empty()) byTable[nn].push_back(files::slashed(ctx.LOCTRAB) + name);
+    if (!nn.empty()) byTable[nn].push_back(withSlash(ctx.LOCTRAB) + name);
   }
   for (auto& [nn, paths] : byTable) {
     // Held while its files go, so a copy still open somewhere is never pulled away from it.

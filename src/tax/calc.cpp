@@ -73,12 +73,13 @@ std::vector<std::pair<std::string, Decimal>> CalcResult::summaryLines() const {
   return out;
 }
 
-CalcResult calculate(ReturnData& data, const CalcParams& params) {
+CalcResult calculate(const ReturnData& data, const CalcParams& params) {
   CalcResult r;
+  r.data = data;  // the steps refresh their own values in this copy
   const Edition& e = params.edition ? *params.edition : edition2022();
-  Work w{data, params, e, r, nullptr, nullptr, false, false, false, Date(), {}};
-  w.imp01 = data.single(1);
-  w.imp09 = data.single(9);
+  Work w{r.data, params, e, r, nullptr, nullptr, false, false, false, Date(), {}};
+  w.imp01 = r.data.single(1);
+  w.imp09 = r.data.single(9);
   w.today = params.today.empty() ? tx::clock().today() : params.today;
   w.final = w.str("DECFINAL") == "S";
   w.departure = w.str("DECSAIDA") == "S";

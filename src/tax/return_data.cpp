@@ -1,5 +1,6 @@
 // Fields of a return's records read through an index looked up once per layout.
 #include "tx/tax/return_data.h"
+#include "tx/store/text.h"
 
 #include <strings.h>
 
@@ -12,12 +13,6 @@
 namespace tx::tax {
 
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (auto& c : u) c = char(toupper(static_cast<unsigned char>(c)));
-  return u;
-}
 
 struct LayoutIndex {
   size_t fieldCount = 0;
@@ -34,11 +29,11 @@ int fieldIndex(const Layout* layout, std::string_view name) {
   auto build = [&] {
     idx.fieldCount = layout->fields.size();
     idx.byName.clear();
-    for (size_t i = 0; i < layout->fields.size(); ++i) idx.byName.emplace(upper(layout->fields[i].name), int(i));
+    for (size_t i = 0; i < layout->fields.size(); ++i) idx.byName.emplace(upperAscii(layout->fields[i].name), int(i));
   };
   if (idx.fieldCount != layout->fields.size() || idx.byName.empty()) build();
   key.assign(name);
-  for (auto& c : key) c = char(toupper(static_cast<unsigned char>(c)));
+  upperAsciiInPlace(key);
   auto it = idx.byName.find(key);
   if (it == idx.byName.end()) {
     // A layout rebuilt at the same address must not answer with stale positions.

@@ -65,6 +65,7 @@ void writeRegister(const CalcResult& r, Record& rec) {
 }
 
 void writeBack(const CalcResult& r, ReturnData& data) {
+  if (&data != &r.data) data = r.data;
   Record* imp01 = data.single(1);
   if (!imp01) {
     if (const Layout* l = layoutFor(1)) {

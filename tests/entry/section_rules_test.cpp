@@ -66,9 +66,10 @@ TEST(SectionRules, AlimonyCodesNeedARecipient) {
     CellCheck r = checkPaymentCode(c.code, c.recipients);
     EXPECT_EQ(r.ok, c.ok) << c.code;
     EXPECT_EQ(std::get<Decimal>(r.value), Decimal(c.kept)) << c.code;
-    if (c.kept != c.code)
+    if (c.kept != c.code) {
       EXPECT_EQ(r.message, std::vector<std::string>{
                                "Para lançar a pensão precisa antes cadastrar o alimentando"});
+    }
   }
 }
 

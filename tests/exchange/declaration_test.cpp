@@ -24,7 +24,7 @@ std::unique_ptr<Built> build(ReturnBuilder& b, Date today = day(15, 4, 2022),
   auto out = std::make_unique<Built>();
   tax::CalcResult calc = b.calc(today);
   DeclarationInput in;
-  in.data = &b.data;
+  in.data = &calc.data;
   in.calc = &calc;
   in.today = today;
   in.secondsOfDay = 10 * 3600;

@@ -20,7 +20,7 @@ std::unique_ptr<Built> build(ReturnBuilder& b) {
   auto out = std::make_unique<Built>();
   tax::CalcResult calc = b.calc();
   exchange::DeclarationInput in;
-  in.data = &b.data;
+  in.data = &calc.data;
   in.calc = &calc;
   in.today = day(15, 4, 2022);
   in.secondsOfDay = 10 * 3600;
@@ -57,7 +57,7 @@ TEST(GainsExport, SinglePropertyByTheSameTestAsTheComputation) {
   pugi::xml_node ap = gcap(*r).child("bensImoveis").child("item").child("apuracao");
   EXPECT_STREQ(ap.attribute("percentualReducaoUnicoImovel").value(), "100,000000");
   EXPECT_STREQ(ap.attribute("ganhoCapital5").value(), "");  // zero
-  EXPECT_TRUE(b.data.tables[7].front().num("GAN_TRIV").isZero());
+  EXPECT_TRUE(b.calc().data.records(7).front().num("GAN_TRIV").isZero());
 }
 
 TEST(GainsExport, DeferredTaxOfTheBrazilGroup) {
@@ -82,7 +82,7 @@ TEST(GainsExport, UnpairedPurchasersStopTheExport) {
              {{"CUS_ATUAL", D("50000.00")}, {"MAISDE1", S("S")}, {"CPFNOME", S("JOAO, ANA, 11144477735")}});
   tax::CalcResult calc = b.calc();
   exchange::DeclarationInput in;
-  in.data = &b.data;
+  in.data = &calc.data;
   in.calc = &calc;
   in.today = day(15, 4, 2022);
   exchange::Declaration d = exchange::GERAR(in);

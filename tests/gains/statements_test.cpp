@@ -25,7 +25,7 @@ std::string printed(ReturnBuilder& b, int what) {
   s.timeText = "10:30:00";
   tax::CalcResult r = b.calc();
   reports::PrintJob job(s);
-  EXPECT_EQ(job.addContributor({&b.data, &r, &COUNTRIES}), "");
+  EXPECT_EQ(job.addContributor({&r.data, &r, &COUNTRIES}), "");
   std::string f = job.printFile();
   reports::dropTrailingFormFeed(f);
   return f;

@@ -233,7 +233,7 @@ TEST(PrintJob, KeptCopiesPerContributorAreWrittenPrivately) {
   s.LOCTRAB = dir.path.string() + "/";
   PrintJob job(s);
   tax::CalcResult r = a.b.calc();
-  ASSERT_EQ(job.addContributor({&a.b.data, &r, &COUNTRIES}), "");
+  ASSERT_EQ(job.addContributor({&r.data, &r, &COUNTRIES}), "");
   auto kept = readWholeFile(s.LOCTRAB + "12345678909ANA SOUZA.TXT");
   ASSERT_TRUE(kept);
   EXPECT_EQ(*kept, job.printFile());
@@ -281,7 +281,7 @@ TEST(PrintedReturn, ABlockThatDoesNotFitStartsANewPageWithTheHeader) {
   PrintDevice dev;
   PageSettings s = settings(1, 1);
   s.NROLINHAS = 50;
-  DeclarationPrinter p(dev, s, {&b.data, &r, &COUNTRIES});
+  DeclarationPrinter p(dev, s, {&r.data, &r, &COUNTRIES});
   p.QLIN() = 40;
   dev.moveTo(40, 0);
   EXPECT_FALSE(p.PULA_PAG(10));

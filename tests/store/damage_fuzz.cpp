@@ -83,12 +83,12 @@ int main(int argc, char** argv) {
     if (!t || !t->attachIndex(idx, "CPF")) return 2;
     for (int i = 0; i < 40; ++i) {
       if (!t->tryAppend()) return 2;
-      t->put("CPF", std::to_string(10000000000LL + i * 7919 % 1000));
-      t->put("VALOR", *Decimal::parse(std::to_string(i) + ".25"));
-      t->put("DATA", *Date::ymd(2021, 1 + i % 12, 1 + i % 28));
-      t->put("OK", i % 2 == 0);
-      if (i % 5 == 0) t->deleteRecord();
-      t->unlock();
+      // the sound table every round starts from: any refusal ends the run
+      if (!t->put("CPF", std::to_string(10000000000LL + i * 7919 % 1000)) ||
+          !t->put("VALOR", *Decimal::parse(std::to_string(i) + ".25")) ||
+          !t->put("DATA", *Date::ymd(2021, 1 + i % 12, 1 + i % 28)) || !t->put("OK", i % 2 == 0) ||
+          (i % 5 == 0 && !t->deleteRecord()) || !t->unlock())
+        return 2;
     }
   }
   const std::string table = readAll(path), index = readAll(dir + "/F.cdx");

@@ -42,10 +42,10 @@ TEST(DamagedTables, EachClassIsReportedNamingTheTableAndTheCause) {
     auto t = testing::mustOpen(good);
     for (int i = 1; i <= 3; ++i) {
       ASSERT_TRUE(t->tryAppend());
-      t->put("CPF", std::string(11, char('0' + i)));
-      t->put("VALOR", testing::Dec("1234.56"));
-      t->put("DATA", *Date::ymd(2021, 12, 31));
-      t->put("FLAG", true);
+      ASSERT_TRUE(t->put("CPF", std::string(11, char('0' + i))));
+      ASSERT_TRUE(t->put("VALOR", testing::Dec("1234.56")));
+      ASSERT_TRUE(t->put("DATA", *Date::ymd(2021, 12, 31)));
+      ASSERT_TRUE(t->put("FLAG", true));
       ASSERT_TRUE(t->unlock());
     }
   }

@@ -76,9 +76,9 @@ TEST(TableReplacement, AFaultAtAnyStepLeavesTheOldContentsAndSaysWhy) {
     ASSERT_TRUE(t->attachIndex(pristine + "/C", "COD"));
     for (int i = 1; i <= 50; ++i) {
       ASSERT_TRUE(t->tryAppend());
-      t->put("COD", code(i));
-      t->put("NOME", "N" + std::to_string(i));
-      if (i % 3 == 0) t->deleteRecord();
+      ASSERT_TRUE(t->put("COD", code(i)));
+      ASSERT_TRUE(t->put("NOME", "N" + std::to_string(i)));
+      if (i % 3 == 0) ASSERT_TRUE(t->deleteRecord());
       else oldRows.insert(code(i) + "|N" + std::to_string(i));
       ASSERT_TRUE(t->unlock());
     }
@@ -117,7 +117,9 @@ TEST(TableReplacement, AFaultAtAnyStepLeavesTheOldContentsAndSaysWhy) {
             restore();
             auto t = testing::mustOpen(work + "/C.DBF", mode);
             ASSERT_TRUE(t->attachIndex(work + "/C", "COD"));
-            if (mode == OpenMode::Shared) ASSERT_TRUE(t->tryLockTable());
+            if (mode == OpenMode::Shared) {
+              ASSERT_TRUE(t->tryLockTable());
+            }
             Status s;
             {
               Fault f(call, at == 1 && calls == 0 ? -1 : at, err);

@@ -1,6 +1,7 @@
 // The table engine seen from outside: create, append, read back (also by python3-dbfread), locks, pack, damage.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "store_test_util.h"
@@ -154,8 +155,8 @@ TEST(Table, ZapAndReindexKeepTheTableUsable) {
   ASSERT_TRUE(t->attachIndex(dir / "S", "CPF"));
   for (const char* c : {"3", "1", "2"}) {
     ASSERT_TRUE(t->tryAppend());
-    t->put("CPF", std::string(c));
-    t->put("OBS", std::string("nota ") + c);
+    ASSERT_TRUE(t->put("CPF", std::string(c)));
+    ASSERT_TRUE(t->put("OBS", std::string("nota ") + c));
     ASSERT_TRUE(t->unlock());
   }
   ASSERT_TRUE(t->reindex());
@@ -167,7 +168,7 @@ TEST(Table, ZapAndReindexKeepTheTableUsable) {
   t->goTop();
   EXPECT_TRUE(t->eof());
   ASSERT_TRUE(t->tryAppend());
-  t->put("CPF", std::string("9"));
+  ASSERT_TRUE(t->put("CPF", std::string("9")));
   ASSERT_TRUE(t->unlock());
   t.reset();
   auto again = testing::mustOpen(path);
@@ -190,7 +191,7 @@ TEST(Table, IndexesOfAWriterThatDiedHalfwayAreRebuilt) {
     ASSERT_TRUE(t->attachIndex(dir / "S", "CPF"));
     for (const char* c : {"5", "4", "6"}) {
       ASSERT_TRUE(t->tryAppend());
-      t->put("CPF", std::string(c));
+      ASSERT_TRUE(t->put("CPF", std::string(c)));
       ASSERT_TRUE(t->unlock());
     }
   }
@@ -212,6 +213,67 @@ TEST(Table, IndexesOfAWriterThatDiedHalfwayAreRebuilt) {
   ASSERT_TRUE(t->attachIndex(dir / "S", "CPF", &built));
   EXPECT_TRUE(built);
   EXPECT_EQ(inOrder(*t), (std::vector<std::string>{"5", "6", "7"}));
+}
+
+// One taxpayer's records deleted in one change among 20,000: exactly those go, for this engine
+// and for python3-dbfread; a record of theirs held by another terminal leaves every one in place.
+TEST(Table, DeletingATaxpayerMarksOnlyItsRecords) {
+  ScratchDir dir;
+  std::string path = dir / "IMP02.DBF";
+  Layout l;
+  l.name = "IMP02";
+  l.fields = {F("CPF", FieldType::Character, 11), F("VALOR", FieldType::Numeric, 15, 2)};
+  ASSERT_TRUE(Table::create(path, l));
+  auto cpfOf = [](int i) {
+    char c[12];
+    std::snprintf(c, sizeof c, "%011d", (i * 7919) % 4000);  // five records per taxpayer, scattered
+    return std::string(c);
+  };
+  {
+    auto t = testing::mustOpen(path, OpenMode::Exclusive);
+    ASSERT_TRUE(t->attachIndex(dir / "IMP02", "CPF"));
+    for (int i = 0; i < 20000; ++i) {
+      ASSERT_TRUE(t->tryAppend());
+      ASSERT_TRUE(t->put("CPF", cpfOf(i)));
+      ASSERT_TRUE(t->put("VALOR", Decimal(i)));
+      ASSERT_TRUE(t->unlock());
+    }
+  }
+  const std::string victim = cpfOf(4321), other = cpfOf(4322), held = cpfOf(17);
+  auto t = testing::mustOpen(path);
+  ASSERT_TRUE(t->attachIndex(dir / "IMP02", "CPF"));
+  auto dbfread = [&](const std::string& cpf) {
+    return testing::runPython("import dbfread\n"
+                              "t = dbfread.DBF('" + path + "')\n"
+                              "print(len(t), sum(1 for r in t if r['CPF'] == '" + cpf + "'))\n");
+  };
+  uint32_t marked = 0;
+  ASSERT_TRUE(t->deleteKey(victim, &marked));
+  EXPECT_EQ(marked, 5u);
+  EXPECT_FALSE(t->seek(victim));
+  ASSERT_TRUE(t->seek(other));
+  EXPECT_EQ(dbfread(victim), "19995 0\n");
+  ASSERT_TRUE(t->deleteKey(victim, &marked));  // nothing left to mark
+  EXPECT_EQ(marked, 0u);
+
+  // another terminal holds one of the records of `held`
+  auto second = testing::mustOpen(path);
+  ASSERT_TRUE(second->attachIndex(dir / "IMP02", "CPF"));
+  ASSERT_TRUE(second->seek(held));
+  second->skip(2);
+  ASSERT_TRUE(second->tryLockRecord());
+  Status busy = t->deleteKey(held, &marked);
+  EXPECT_EQ(busy.code, Status::Busy);
+  EXPECT_EQ(dbfread(held), "19995 5\n");
+  ASSERT_TRUE(second->unlock());
+  ASSERT_TRUE(t->deleteKey(held, &marked));
+  EXPECT_EQ(marked, 5u);
+  EXPECT_EQ(dbfread(held), "19990 0\n");
+  // the engine's own walk agrees with the independent reader
+  int live = 0;
+  for (t->goTop(); !t->eof(); t->skip()) ++live;
+  EXPECT_TRUE(t->readError());
+  EXPECT_EQ(live, 19990);
 }
 
 }  // namespace

@@ -106,7 +106,9 @@ TEST(FieldFit, ValuesAgainstTheirFields) {
   for (auto& c : cases) {
     std::string why;
     EXPECT_EQ(fitsField(*c.f, c.v, &why), c.fits) << c.f->name << " " << why;
-    if (!c.fits) EXPECT_FALSE(why.empty());
+    if (!c.fits) {
+      EXPECT_FALSE(why.empty());
+    }
   }
   EXPECT_EQ(numericFieldText(money, *Decimal::parse("-1.5")), "          -1.50");
   EXPECT_EQ(numericFieldText(money, Decimal::parse("-0.001")->round(2)), "           0.00");

@@ -42,10 +42,11 @@ TEST(CarneLeaoMode1, DependantsDeductionOnlyWhenTheMonthCoversIt) {
   // Payer CPF and no type: work, whatever TIPO_PF ("A") says.
   EXPECT_EQ(r.leao.TOTTRABT, D("5300.00"));
   EXPECT_EQ(r.leao.TOTALUGT, Decimal());
-  // The grid went back into a new IMP12 record of the titular.
-  ASSERT_EQ(b.data.records(12).size(), 1u);
-  EXPECT_EQ(b.data.records(12)[0].num("I2_602"), D("403.55"));
-  EXPECT_EQ(b.data.records(12)[0].num("I2_113"), D("5300.00"));
+  // The grid went back into a new IMP12 record of the titular, in the computed copy only.
+  EXPECT_TRUE(b.data.records(12).empty());
+  ASSERT_EQ(r.data.records(12).size(), 1u);
+  EXPECT_EQ(r.data.records(12)[0].num("I2_602"), D("403.55"));
+  EXPECT_EQ(r.data.records(12)[0].num("I2_113"), D("5300.00"));
 }
 
 TEST(CarneLeaoMode1, AlimonyAndSocialSecurityAreMonthlyDeductions) {

@@ -14,8 +14,9 @@ TEST(Chain, AccumulatedIncomeTaxedExclusively) {
                           {"I1_4", D("60000.00")}, {"I1_5", D("2000.00")}, {"I1_21", D("12")},
                           {"I1_36", std::string("03")}});
   CalcResult r = b.calc();
-  EXPECT_EQ(row.num("I1_25"), D("60000.00"));
-  EXPECT_EQ(row.num("I1_20"), D("6067.68"));   // 16,500 - 869.36 x 12
+  EXPECT_EQ(b.computed(r, row).num("I1_25"), D("60000.00"));
+  EXPECT_EQ(b.computed(r, row).num("I1_20"), D("6067.68"));   // 16,500 - 869.36 x 12
+  EXPECT_EQ(row.num("I1_20"), Decimal());                     // the input stays as typed
   EXPECT_EQ(r.i13(25), D("6067.68"));
   EXPECT_EQ(r.i13(34), D("2000.00"));
   EXPECT_EQ(r.i4(5), D("58000.00"));           // 60,000 - 2,000 withheld
@@ -37,8 +38,9 @@ TEST(Chain, AccumulatedIncomeInTheAnnualAdjustment) {
                           {"I1_4", D("30000.00")}, {"I1_5", D("500.00")}, {"I1_6", D("1000.00")},
                           {"I1_12", D("200.00")}, {"I1_20", D("99.00")}, {"I1_9", D("50.00")}});
   CalcResult r = b.calc();
-  EXPECT_EQ(row.num("I1_20"), Decimal());
-  EXPECT_EQ(row.num("I1_25"), D("30000.00"));
+  EXPECT_EQ(b.computed(r, row).num("I1_20"), Decimal());
+  EXPECT_EQ(b.computed(r, row).num("I1_25"), D("30000.00"));
+  EXPECT_EQ(row.num("I1_20"), D("99.00"));
   EXPECT_EQ(r.i13(5), D("30000.00"));
   EXPECT_EQ(r.i13(8), D("30000.00"));
   EXPECT_EQ(r.i13(27), D("500.00"));
@@ -126,8 +128,8 @@ TEST(Chain, RuralActivityResult) {
     }
     b.add(18, {{"ATV_BRASIL", std::string("S")}, {"I9R_2", D("50000.00")}, {"I9R_3", D("30000.00")}});
     CalcResult r = b.calc();
-    EXPECT_EQ(rural.num("I4R_01"), D("100000.00"));
-    EXPECT_EQ(rural.num("I4R_03"), D("40000.00"));
+    EXPECT_EQ(b.computed(r, rural).num("I4R_01"), D("100000.00"));
+    EXPECT_EQ(b.computed(r, rural).num("I4R_03"), D("40000.00"));
     EXPECT_EQ(r.i13(7), D(c.taxable)) << c.option;
     EXPECT_EQ(r.i3(11), D(c.nonTaxable)) << c.option;
     EXPECT_EQ(r.i13(8), D(c.taxable));

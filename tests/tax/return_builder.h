@@ -63,6 +63,14 @@ class ReturnBuilder {
     return calculate(data, p);
   }
 
+  // The computed copy of one of this builder's records (same table, same position).
+  const Record& computed(const CalcResult& r, const Record& rec) const {
+    for (const auto& [n, list] : data.tables)
+      for (size_t i = 0; i < list.size(); ++i)
+        if (&list[i] == &rec) return r.data.records(n).at(i);
+    throw std::runtime_error("registro fora da declaração montada");
+  }
+
   static void set(Record& r, std::initializer_list<FieldValue> values) {
     for (const auto& [name, value] : values) {
       int i = r.layout()->find(name);

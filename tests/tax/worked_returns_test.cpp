@@ -102,7 +102,7 @@ TEST_F(CompleteReturn, EveryLineByHand) {
   EXPECT_EQ(r.DESPDECLA, D("31100.00"));
   // The non-deductible parts of the donations are written into their rows.
   Field nonDeductible("I6_5"), code("I6_3");
-  for (const auto& row : b.data.records(6)) {
+  for (const auto& row : r.data.records(6)) {
     if (code.num(row) == Decimal(41)) { EXPECT_EQ(nonDeductible.num(row), Decimal()); }
     if (code.num(row) == Decimal(39)) { EXPECT_EQ(nonDeductible.num(row), D("186.33")); }
   }
@@ -131,7 +131,7 @@ TEST(WorkedReturn, IncentivesOfTheEdgeCase) {
   CalcResult r = b.calc();
   ASSERT_EQ(r.i13(21), D("10000.00"));
   EXPECT_EQ(r.i13(22), D("600.00"));           // 6 % limit: 500 + 100
-  EXPECT_EQ(Field("I6_5").num(direct), D("300.00"));
+  EXPECT_EQ(Field("I6_5").num(b.computed(r, direct)), D("300.00"));
   EXPECT_EQ(r.i13(23), D("9400.00"));
 }
 
@@ -141,7 +141,7 @@ TEST(WorkedReturn, OnePercentCodesUseTheirOwnLimit) {
   b.company("74299.35");                       // tax 10,000.00 as above
   Record& sport = b.payment(45, "150.00");
   CalcResult r = b.calc();
-  EXPECT_EQ(Field("I6_5").num(sport), D("50.00"));  // 1 % = 100.00
+  EXPECT_EQ(Field("I6_5").num(b.computed(r, sport)), D("50.00"));  // 1 % = 100.00
   EXPECT_EQ(r.I13_22P, D("150.00"));
 }
 

@@ -31,15 +31,20 @@ int main() {
         s.write(9, 12, "Nome:", a);
         s.write(10, 12, "CPF :", a);
         s.write(11, 12, "Valor:", a);
+        auto field = [](int row, int col, tx::Value* var, const char* picture, int width = 0) {
+          Get g;
+          g.row = row, g.col = col, g.var = var, g.picture = picture, g.width = width;
+          return g;
+        };
         std::vector<Get> gets(3);
-        gets[0] = {9, 19, &nome, "@!", 30};
-        gets[1] = {10, 19, &cpf, "@R 999.999.999-99"};
+        gets[0] = field(9, 19, &nome, "@!", 30);
+        gets[1] = field(10, 19, &cpf, "@R 999.999.999-99");
         gets[1].valid = [](tx::Value& v) {
           if (std::get<std::string>(v).size() == 11 || std::get<std::string>(v).empty()) return true;
           AVISOSN("CPF incompleto", 8);
           return false;
         };
-        gets[2] = {11, 19, &valor, "@E 999,999,999.99"};
+        gets[2] = field(11, 19, &valor, "@E 999,999,999.99");
         ReadExit r = READ(gets);
         d->close();
         if (r == ReadExit::Saved)

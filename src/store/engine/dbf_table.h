@@ -152,6 +152,7 @@ class DbfTable final : public Table {
   Status tryAppend() override;
   Status put(int field, const Value& value) override;
   Status deleteRecord() override;
+  Status deleteKey(const Value& key, uint32_t* count) override;
   Status recall() override;
   Status unlock() override;
   Status sync() override;

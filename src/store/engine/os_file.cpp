@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -297,6 +298,16 @@ Err syncDir(const std::string& dir) {
   if (r != 0 && e != EINVAL && e != EBADF) return {e};
   return {};
 }
+
+std::string programFileFolder() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  buf[n] = '\0';
+  return dirOf(buf);
+}
+
+std::string lexicallyNormal(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
 
 namespace {
 std::mutex g_deferMutex;

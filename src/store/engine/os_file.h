@@ -83,6 +83,10 @@ std::string baseOf(const std::string& path);
 std::string resolveCase(const std::string& path);
 bool exists(const std::string& path);
 bool isDirectory(const std::string& path);
+// The folder of the running program's file (empty when the system does not say).
+std::string programFileFolder();
+// `path` with "." and ".." parts and repeated slashes taken out, by its text alone.
+std::string lexicallyNormal(const std::string& path);
 // Names of the regular files in `dir` (unsorted; empty when it cannot be read).
 std::vector<std::string> listRegularFiles(const std::string& dir);
 // True when both paths name the same existing file or folder.

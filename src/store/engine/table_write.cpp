@@ -110,6 +110,97 @@ Status DbfTable::deleteRecord() { return setDeletedFlag('*'); }
 
 Status DbfTable::recall() { return setDeletedFlag(' '); }
 
+Status DbfTable::deleteKey(const Value& key, uint32_t* count) {
+  if (count) *count = 0;
+  if (order_ == 0) return Status::fail(Status::Invalid, "Nenhum índice ativo em " + upperAscii(name()));
+  if (Status s = flush(); s.code != Status::Ok) return s;
+  Order& o = orders_[order_ - 1];
+  bool ok = false;
+  const std::string k = o.expr->seekKey(key, &ok);
+  if (!ok) return Status::fail(Status::Invalid, "Chave inválida para " + upperAscii(name()));
+  Guard g(this, true);
+  if (g.status.code != Status::Ok) return g.status;
+  setEof();
+  // The live records of the key, read under the update lock; an index entry that does not
+  // match its record gets the index rebuilt once, then the walk again.
+  std::vector<uint32_t> marked;
+  for (int attempt = 0;; ++attempt) {
+    marked.clear();
+    bool damaged = false;
+    std::string raw;
+    IndexFile& ix = *orders_[order_ - 1].file;
+    for (IndexFile::Pos p = ix.lowerBound(k); p.valid() && !damaged; p = ix.next(p)) {
+      std::string_view e = ix.entryAt(p);
+      if (e.empty() || e.compare(0, k.size(), k) != 0) break;
+      const uint32_t r = IndexFile::recnoOf(e);
+      damaged = r < 1 || r > hdr_.recCount;
+      if (!damaged) {
+        if (Status s = readRecord(r, &raw); s.code != Status::Ok) return s;
+        if (std::string why = dbf::checkRecord(layout_, raw); !why.empty())
+          return Status::fail(Status::Corrupt, "O arquivo " + name() + " está danificado: registro " +
+                                                   std::to_string(r) + ", " + why);
+        damaged = entryFor(raw, r, order_) != e;
+      }
+      if (!damaged && raw[0] != '*') marked.push_back(r);
+    }
+    if (!damaged && !ix.corrupt()) break;
+    if (attempt > 0)
+      return Status::fail(Status::Corrupt, "O índice de " + upperAscii(name()) + " está danificado e não pôde ser refeito");
+    ix.markCorrupt();
+    if (Status s = buildIndex(orders_[order_ - 1], true); s.code != Status::Ok) return s;
+  }
+  if (marked.empty()) return Status::ok();
+  // Every lock before any mark: a record held elsewhere leaves the table as it was.
+  std::vector<uint32_t> taken;
+  bool intentTaken = false;
+  auto letGo = [&] {
+    for (uint32_t r : taken) {
+      file_.unlock(kRecordBase + r, 1);
+      recLocks_.erase(r);
+    }
+    if (intentTaken && recLocks_.empty()) {
+      file_.unlock(kTableByte, 1);
+      intentHeld_ = false;
+    }
+  };
+  if (!exclusive() && !tableLocked_) {
+    if (!intentHeld_) {
+      if (auto e = file_.tryLock(kTableByte, 1, os::LockKind::Read))
+        return Status::fail(os::isBusy(e) ? Status::Busy : Status::IoError,
+                            "Registro não ficou disponível em " + upperAscii(name()));
+      intentHeld_ = intentTaken = true;
+    }
+    for (uint32_t r : marked) {
+      if (recLocks_.count(r)) continue;
+      if (auto e = file_.tryLock(kRecordBase + r, 1, os::LockKind::Write)) {
+        letGo();
+        return Status::fail(os::isBusy(e) ? Status::Busy : Status::IoError,
+                            "Registro não ficou disponível em " + upperAscii(name()));
+      }
+      recLocks_.insert(r);
+      taken.push_back(r);
+    }
+  }
+  const bool closes = !exclusive() || !deferred_;  // an exclusive open may hold a change open already
+  Status s;
+  if (closes) {
+    hdr_.counter += 1;  // odd until the change is whole
+    s = writeHeader();
+  }
+  if (s.code == Status::Ok && g_writeHook) g_writeHook("changing");
+  for (size_t i = 0; s.code == Status::Ok && i < marked.size(); ++i)
+    if (auto e = file_.writeAt(recOffset(marked[i]), "*", 1))
+      s = Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+  if (s.code == Status::Ok && closes) {
+    hdr_.counter += 1;
+    s = writeHeader();
+  }
+  letGo();
+  if (s.code == Status::Ok && count) *count = uint32_t(marked.size());
+  posValid_ = false;
+  return s;
+}
+
 void DbfTable::discardChange() {
   if (!dirty_) return;
   dirty_ = false;
@@ -210,6 +301,10 @@ Status DbfTable::flush() {
     if (rec_[0] != '*')
       if (auto e = file_.writeAt(recOffset(recno_), rec_.data(), 1))
         return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
+  } else if (rec_.compare(1, std::string::npos, orig_, 1, std::string::npos) == 0) {
+    // only the deletion mark changed: one byte, which no kill can leave half written
+    if (auto e = file_.writeAt(recOffset(recno_), rec_.data(), 1))
+      return Status::fail(Status::IoError, "Não foi possível gravar em " + name() + ": " + e.text());
   } else {
     if ((s = saveBeforeImage()).code != Status::Ok) return s;
     if (auto e = file_.writeAt(recOffset(recno_), rec_.data(), rec_.size()))

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tx/store/record.h"
+#include "tx/tax/exercise.h"
 
 namespace tx::entry {
 
@@ -60,8 +61,8 @@ struct SectionDef {
 struct SectionContext {
   bool finalReturn = false;
   bool departure = false;
-  std::string CANOANTES = "20";  // year before the base year
-  std::string CANOANTER = "21";  // base year
+  std::string CANOANTES = tax::YearDigits<-2>::text;  // year before the base year
+  std::string CANOANTER = tax::YearDigits<-1>::text;  // base year
   // The carnê-leão page that opens a source list: the person (the dependant's CPF, "" the
   // titular) and the kind of its rows ("F", "E", "L", "P", "I").
   std::string leaoPerson, leaoKind;

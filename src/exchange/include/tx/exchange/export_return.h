@@ -52,7 +52,7 @@ class ReferenceNames {
 // Exports a return held in memory (an open return, or one read by the batch): recomputes it,
 // builds the document, places it and, only when placed, writes the register's changes (delivery
 // date, automatic debit, a cleared area code, the status of sent returns) under record locks.
-[[nodiscard]] ExportOutcome exportReturn(ReturnData& data, const ExportSettings& settings,
+[[nodiscard]] ExportOutcome exportReturn(const ReturnData& data, const ExportSettings& settings,
                                          const ReferenceNames& names);
 
 // Reads the return of `cpf` from the current data folder and exports it.

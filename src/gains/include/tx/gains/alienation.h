@@ -10,6 +10,7 @@
 #include "tx/store/date.h"
 #include "tx/store/decimal.h"
 #include "tx/store/record.h"
+#include "tx/tax/exercise.h"
 
 namespace tx::gains {
 
@@ -17,7 +18,7 @@ enum class Kind { Property = 1, Movable = 2, Shares = 3, Worksheet = 4, Currency
 
 // What lies outside the alienation's own records.
 struct GainContext {
-  int baseYear = 2021;
+  int baseYear = tax::kBaseYear;
   // The year's sales in dollars of the alienation's currency by its owner (kind 5), all the
   // owner's alienations of that currency together; nullopt when some of them has no dollar value.
   std::optional<Decimal> currencyDollarsOfYear;

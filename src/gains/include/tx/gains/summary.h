@@ -8,6 +8,7 @@
 #include "tx/gains/alienation.h"
 #include "tx/gains/variable_income.h"
 #include "tx/store/return_data.h"
+#include "tx/tax/exercise.h"
 
 namespace tx::gains {
 
@@ -19,7 +20,7 @@ struct AlienationOutcome {
 };
 
 // Recomputes every alienation (kinds 1, 2, 3, 5) of the return in place, in table order.
-std::vector<AlienationOutcome> recomputeAlienations(ReturnData& data, int baseYear = 2021);
+std::vector<AlienationOutcome> recomputeAlienations(ReturnData& data, int baseYear = tax::kBaseYear);
 
 // SOMA_NTRIB: totals of the alienations (computed beforehand) and of the worksheets.
 struct GainTotals {
@@ -36,7 +37,7 @@ struct GainTotals {
   } brazil, abroad;
   Decimal currencyGain, currencyTax;
 };
-GainTotals SOMA_NTRIB(const ReturnData& data, int baseYear = 2021);
+GainTotals SOMA_NTRIB(const ReturnData& data, int baseYear = tax::kBaseYear);
 
 // Whether the return has any record in the capital-gain table.
 bool hasGainRecords(const ReturnData& data);

@@ -12,6 +12,7 @@
 #include "tx/store/date.h"
 #include "tx/store/decimal.h"
 #include "tx/store/return_data.h"
+#include "tx/tax/exercise.h"
 
 namespace tx::payments {
 
@@ -33,7 +34,7 @@ struct BookOptions {
   bool AVANCA_PAG = false;           // a page per month
   bool CALC_SALD = false;            // the balance carried in from the earlier months
   Decimal previousBalance;           // that balance (the caller's carnê-leão months before MES_INIC)
-  std::string CANOANTER = "21";      // base year, two digits
+  std::string CANOANTER = tax::YearDigits<-1>::text;      // base year, two digits
   bool naoDos = false;               // destination "NAO DOS": dividers one wider
   bool wholeYear() const { return MES_INIC == 1 && MES_FINAL == 12; }
 };

@@ -14,6 +14,7 @@
 #include "tx/tax/calc.h"
 #include "tx/tax/edition.h"
 #include "tx/tax/late_payment.h"
+#include "tx/tax/exercise.h"
 
 namespace tx::payments {
 
@@ -41,7 +42,7 @@ struct DarfSource {
   const tax::CalcResult* calc = nullptr;  // its computation
   std::array<Date, 8> quotaDueDates{};    // ADATVENC: VCTO1 ... VCTO8 of DEFINE
   tax::SelicTable selic;                  // UFIRM
-  std::string CANOATUAL = "22";
+  std::string CANOATUAL = tax::YearDigits<0>::text;
 };
 
 // One DARF asked for.

@@ -11,6 +11,7 @@
 #include "tx/store/date.h"
 #include "tx/store/return_data.h"
 #include "tx/tax/calc.h"
+#include "tx/tax/exercise.h"
 
 namespace tx::reports {
 
@@ -26,7 +27,8 @@ struct PageSettings {
   int NDESINI = 1, NDESFIM = 99;  // payment codes / asset groups asked by page sets 7 and 8
   int NQUENOTA = 1;      // notes: 1 all, 2 warnings, 3 notes, 4 marked notes
   std::string NUSU = "00";
-  std::string CANOATUAL = "22", CANOANTER = "21", CANOANTES = "20";
+  std::string CANOATUAL = tax::YearDigits<0>::text, CANOANTER = tax::YearDigits<-1>::text,
+              CANOANTES = tax::YearDigits<-2>::text;
   Date today;            // "RESUMO - " date and time
   std::string timeText;  // hh:mm:ss
 };

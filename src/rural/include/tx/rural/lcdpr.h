@@ -10,6 +10,7 @@
 
 #include "tx/store/date.h"
 #include "tx/store/return_data.h"
+#include "tx/tax/exercise.h"
 
 namespace tx::rural {
 
@@ -21,8 +22,8 @@ std::string lcdprText(std::string_view text);
 
 // What the writer needs besides the return.
 struct LcdprSettings {
-  int baseYear = 2021;
-  int exercise = 2022;
+  int baseYear = tax::kBaseYear;
+  int exercise = tax::kExercise;
   // The municipality code of a city and state ("" when unknown).
   std::function<std::string(const std::string& city, const std::string& uf)> municipality;
 };

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tx/tax/exercise.h"
+
 namespace tx::screen {
 
 // One frame: the numbered window it is written into, where, and its rows of text.
@@ -21,7 +23,8 @@ struct FrameDef {
 // The years a frame shows: "@A" in the data stands for CANOATUAL ("22"), "@N" for CANOANTER
 // ("21"), "@S" for CANOANTES ("20").
 struct FrameYears {
-  std::string CANOATUAL = "22", CANOANTER = "21", CANOANTES = "20";
+  std::string CANOATUAL = tax::YearDigits<0>::text, CANOANTER = tax::YearDigits<-1>::text,
+              CANOANTES = tax::YearDigits<-2>::text;
   static FrameYears of(std::string_view CANOATUAL);  // the other two counted back from it
 };
 

@@ -2,17 +2,19 @@
 #pragma once
 
 #include "tx/store/date.h"
+#include "tx/tax/exercise.h"
 
 namespace tx::shell {
 
-inline constexpr const char* CANOFUTUR = "23";
-inline constexpr const char* CANOATUAL = "22";
-inline constexpr const char* CANOANTER = "21";
-inline constexpr const char* CANOANTES = "20";
-inline constexpr int NANOFUTUR = 2023;
-inline constexpr int NANOATUAL = 2022;
-inline constexpr int NANOANTER = 2021;
-inline constexpr int NANOANTES = 2020;
+// The years around the exercise, as two-digit texts and as numbers.
+inline constexpr const char* CANOFUTUR = tax::YearDigits<1>::text;
+inline constexpr const char* CANOATUAL = tax::YearDigits<0>::text;
+inline constexpr const char* CANOANTER = tax::YearDigits<-1>::text;
+inline constexpr const char* CANOANTES = tax::YearDigits<-2>::text;
+inline constexpr int NANOFUTUR = tax::kExercise + 1;
+inline constexpr int NANOATUAL = tax::kExercise;
+inline constexpr int NANOANTER = tax::kExercise - 1;
+inline constexpr int NANOANTES = tax::kExercise - 2;
 inline constexpr const char* VERSAO = "Zev3 ";
 inline constexpr const char* CULTIMAVER = "26/09/22";
 

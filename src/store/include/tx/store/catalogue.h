@@ -9,6 +9,7 @@
 
 #include "tx/store/record.h"
 #include "tx/store/table.h"
+#include "tx/tax/exercise.h"
 
 namespace tx {
 
@@ -20,8 +21,8 @@ struct StoreContext {
   std::string LOCARQ;            // current data folder (pasta) + "/"
   std::string LOCTRAB;           // terminal's work folder + "/"
   std::string NUSU = "00";       // terminal number, two digits
-  std::string CANOATUAL = "22";  // exercise year, two digits
-  std::string CANOANTER = "21";  // previous exercise year, two digits
+  std::string CANOATUAL = tax::YearDigits<0>::text;   // exercise year, two digits
+  std::string CANOANTER = tax::YearDigits<-1>::text;  // previous exercise year, two digits
   bool MOS_MENS = false;         // show table progress messages
   std::string APELIDO;           // alias for the next open (consumed by it)
   std::string NOMARQ;            // the IMP21 file opened by number 41 (path, extension optional)

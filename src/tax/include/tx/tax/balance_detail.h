@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tx/tax/calc.h"
+#include "tx/tax/exercise.h"
 
 namespace tx::tax {
 
@@ -27,7 +28,7 @@ struct DetailList {
 // 3 exclusive taxation, 4 variable income (the year's gain and loss), 6 capital gains (the
 // year's totals), 7 wealth variation, 8 taxes paid, 9 expenses. `baseYear` names the years of
 // the asset values. List 5 is spouseDetail.
-DetailList B_DETAL(int list, const CalcResult& r, bool simplifiedBalance, int baseYear = 2021);
+DetailList B_DETAL(int list, const CalcResult& r, bool simplifiedBalance, int baseYear = tax::kBaseYear);
 
 // List 5: the spouse's values kept in the register (IMP09): base, exempt and exclusive income,
 // suspended income, tax paid, the spouse's total I9_2 and balance I9_3.

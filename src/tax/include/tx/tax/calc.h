@@ -105,6 +105,10 @@ struct CalcResult {
 
   std::vector<Message> messages;
 
+  // The return as computed: a copy of the input with the values the computation owns brought up
+  // to date (see calculate). writeBack stores it.
+  ReturnData data;
+
   Decimal i13(int n) const { return I13[n]; }
   Decimal i3(int n) const { return I3[n]; }
   Decimal i4(int n) const { return I4[n]; }
@@ -115,18 +119,18 @@ struct CalcResult {
 };
 
 // The full recomputation (CALC(7)) preceded by every total of the return; cheap enough (tens of
-// microseconds) for a screen to run after every edit. Reads the records of
-// `data` and refreshes the values the computation owns inside them: the tax of each
-// accumulated-income row, the non-deductible part of incentive donations (complete model), the
-// numbering of persons, the carnê-leão grids and the rural results. Writes no summary line
-// back: see writeTotals.
-CalcResult calculate(ReturnData& data, const CalcParams& params = {});
+// microseconds) for a screen to run after every edit. Changes nothing in `data`: the values the
+// computation owns inside the records (the tax of each accumulated-income row, the
+// non-deductible part of incentive donations in the complete model, the numbering of persons,
+// the carnê-leão grids and the rural results) come back refreshed in `CalcResult::data`. No
+// summary line is written into any record: see writeTotals and writeBack.
+[[nodiscard]] CalcResult calculate(const ReturnData& data, const CalcParams& params = {});
 
 // Stores the summary into an IMP01 record, as a final save does.
 void writeTotals(const CalcResult& r, Record& imp01);
 // Stores the register's copies of the summary (model, balance, quotas, cash check) into IMP09.
 void writeRegister(const CalcResult& r, Record& imp09);
-// Both, into the return's own records; a return without an IMP01 record gets one.
+// The computed return (`r.data`) with both, into `data`; a return without an IMP01 record gets one.
 void writeBack(const CalcResult& r, ReturnData& data);
 
 }  // namespace tx::tax

@@ -7,6 +7,7 @@
 
 #include "tx/store/date.h"
 #include "tx/store/decimal.h"
+#include "tx/tax/exercise.h"
 
 namespace tx::tax {
 
@@ -24,17 +25,9 @@ struct ProgressiveTable {
   std::array<Bracket, 4> brackets;  // upTo of bracket k is the exempt limit of k + 1
 };
 
-// A constant as the office reads it: name, value, validity and what it is for.
-struct ParameterInfo {
-  std::string name;
-  std::string value;
-  Date since;
-  std::string description;
-};
-
 struct Edition {
-  int exercise = 2022;
-  int baseYear = 2021;
+  int exercise = kExercise;
+  int baseYear = kBaseYear;
 
   ProgressiveTable annual;    // NBASEAN1..4, NDEDUAN1..4
   ProgressiveTable monthly;   // NBASEME1..4, NDEDUME1..4 (partial years, carnê-leão)
@@ -53,8 +46,9 @@ struct Edition {
   Decimal onePercentRate;     // 1 % for codes 45 and 46
   int cashAlertDefault = 10;  // INDALERTA
 
-  Date filingDeadline;        // 31/05/2022
-  Date lastSingleQuotaDebit;  // DDIADEBA 10/05/2022
+  Date filingDeadline;        // DDIAENTRA
+  Date lastSingleQuotaDebit;  // DDIADEBA
+  std::array<Date, 8> quotaDueDates;  // VCTO1 ... VCTO8
   Decimal minimumQuota;       // 50.00
   int maxQuotas = 8;
 
@@ -76,9 +70,6 @@ struct Edition {
 
   std::string childrenNationalFund;  // CNPJ of the national children's fund
   std::string elderlyNationalFund;   // CNPJ of the national elderly fund
-
-  // Every constant above with its description, for listings and documentation.
-  std::vector<ParameterInfo> described;
 };
 
 // The edition this program serves.

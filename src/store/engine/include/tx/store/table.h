@@ -121,6 +121,12 @@ class Table {
   Status put(std::string_view field, const Value& value);
   Status putRecord(const Record& record);  // every field the record's layout shares by name
   virtual Status deleteRecord() = 0;
+  // Marks deleted, as one change, every record not deleted yet whose key in the active order
+  // begins with `key` (what seek finds; the filter is not consulted): each record is locked
+  // first, and when another terminal holds one nothing changes (Busy). A deletion mark is one
+  // byte, so a kill leaves each record wholly old or wholly new. *count gets how many were
+  // marked. Pending changes of the current record are written first; the cursor ends at eof.
+  virtual Status deleteKey(const Value& key, uint32_t* count = nullptr) = 0;
   virtual Status recall() = 0;
   // Writes pending changes and releases every lock this handle holds.
   virtual Status unlock() = 0;
