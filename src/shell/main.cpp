@@ -110,6 +110,13 @@ int main(int argc, char** argv) {
   darf->add_option("--txt", darfReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
   darf->add_option("--pdf", darfReq.pdf, "Grava o PDF (A4)");
   common(darf);
+  // tx2022 check: the pendency check of returns.
+  std::string checkCpf;
+  bool checkAll = false;
+  auto* checkCmd = app.add_subcommand("check", "Confere as pendências de declarações (JSON) e grava os avisos");
+  checkCmd->add_option("CPF", checkCpf, "CPF, 11 dígitos");
+  checkCmd->add_flag("--all", checkAll, "Todas as declarações da pasta, na ordem do cadastro");
+  common(checkCmd);
   app.require_subcommand(0, 1);
 
   try {
@@ -131,6 +138,14 @@ int main(int argc, char** argv) {
   if (*print && printReq.all == !printReq.cpf.empty()) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
+  }
+  if (*checkCmd) {
+    if (checkAll == !checkCpf.empty()) {
+      std::cerr << "Informe um CPF ou --all\n";
+      return 1;
+    }
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    return tx::shell::batchCheck(checkCpf, checkAll, std::cout, std::cerr);
   }
   if (*darf) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
