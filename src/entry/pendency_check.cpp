@@ -105,6 +105,27 @@ std::vector<std::string> verdict(const CheckOutcome& o, int mode) {
   return {};  // informational notes only: no "OK", no warning
 }
 
+std::optional<ScreenAt> noteScreen(const Record& note) {
+  const int screen = int(note.num("PAGINA").toInt());
+  const int page = int(note.num("OPCIR").toInt());
+  if (screen < 1 || screen > 23 || (screen > 12 && screen < 22)) return std::nullopt;
+  ScreenAt at = firstPage(screen);
+  if (page > 0) at.OPCIR_1 = page;
+  return at;
+}
+
+namespace {
+std::optional<ScreenAt> g_followed;
+}
+
+void followNote(const Record& note) { g_followed = noteScreen(note); }
+
+std::optional<ScreenAt> takeFollowedNote() {
+  auto at = g_followed;
+  g_followed.reset();
+  return at;
+}
+
 std::string resultLine(const CheckOutcome& o) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "Conferido.  Resultado =======>  %6d   %6d     %6d", o.NQTDERR, o.NQTDPERI,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tx/entry/document_numbers.h"
+#include "tx/entry/pendency_check.h"
 #include "tx/entry/section_columns.h"
 #include "tx/entry/section_months.h"
 #include "tx/entry/section_rules.h"
@@ -816,6 +817,13 @@ SectionExit SectionGrid::run() {
     }
     if (k == key::alt('w') || k == key::alt('h')) {  // the frame saves or pauses the clock
       frameKey_ = k;
+      break;
+    }
+    // Ctrl+Enter on a note of the check: the screen loop goes on to the screen of its data
+    if (k == key::CtrlJ && def_.table == 11 && !appendMode_ && !t_.eof() && noteScreen(t_.record())) {
+      followNote(t_.record());
+      vars().ULTTECLA = k;
+      exit = SectionExit::Key;
       break;
     }
     if (k == key::Enter || printable(k)) {

@@ -1,6 +1,8 @@
 // The register screen: the CPF prompt, the decisions after it and the search through the
 // terminal's folders.
 #include "register.h"
+
+#include "pendency_command.h"
 #include "sending.h"
 
 #include <filesystem>
@@ -145,6 +147,9 @@ bool commandWork(int command, const std::string& cpf) {
       return true;
     case 11:
       return editReturn(cpf, g_registered);
+    case 13:
+      pendencyCommand(cpf);
+      return false;
     default:
       notAvailable(command);
       return false;

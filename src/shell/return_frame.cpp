@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "tx/entry/pendency_check.h"
 #include "tx/entry/return_editing.h"
 #include "tx/entry/screen_navigation.h"
 #include "tx/entry/section_editor.h"
@@ -156,6 +157,11 @@ void GIRO(entry::ScreenAt at) {
     if (k == key::Esc || f.leaving) break;
     entry::LoopCase c{f.ret.rural(), f.ret.CATVATUAL == "N", at.TELA == 6 && f.ret.newTaxpayer};
     if (at.TELA == 6) f.ret.newTaxpayer = false;  // the identification was shown once
+    // a note followed from the notes list: its screen comes next
+    if (auto followed = k == key::CtrlJ ? entry::takeFollowedNote() : std::nullopt) {
+      at = *followed;
+      continue;
+    }
     at = entry::nextScreen(at, k, c);
   }
 }

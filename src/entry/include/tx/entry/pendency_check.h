@@ -4,11 +4,13 @@
 // command show the notes and save them with the return.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tx/entry/screen_navigation.h"
 #include "tx/store/return_data.h"
 #include "tx/tax/calc.h"
 
@@ -81,5 +83,13 @@ void writeNotes(ReturnData& data, const CheckOutcome& outcome);
 std::vector<std::string> verdict(const CheckOutcome& outcome, int mode);
 // The line "Conferido.  Resultado =======>  " with the three counters.
 std::string resultLine(const CheckOutcome& outcome);
+
+// Following a note (Ctrl+Enter in the notes list): the screen and page of the return where its
+// data is entered; nullopt for a note that names no screen (personal and imported notes).
+std::optional<ScreenAt> noteScreen(const Record& note);
+// The notes list leaves the note being followed here and ends with Ctrl+J; the screen loop
+// takes it (once) to show that screen next.
+void followNote(const Record& note);
+std::optional<ScreenAt> takeFollowedNote();
 
 }  // namespace tx::entry
