@@ -85,7 +85,9 @@ TEST(AssetDetails, CompletenessByKind) {
   for (const Case& c : cases) {
     Completion got = windowCompletion(c.a, c.kind);
     EXPECT_EQ(got.JA_FEZ, c.mark) << c.what;
-    if (c.message) EXPECT_EQ(got.message, std::vector<std::string>{c.message}) << c.what;
+    if (c.message) {
+      EXPECT_EQ(got.message, std::vector<std::string>{c.message}) << c.what;
+    }
   }
 }
 
