@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tx/entry/asset_details_window.h"
 #include "tx/entry/document_numbers.h"
 #include "tx/entry/pendency_check.h"
 #include "tx/entry/section_columns.h"
@@ -497,6 +498,14 @@ void SectionGrid::editCell() {
     if (!write(col.field, v)) return;
     int extra = 0;
     afterWrite(col.field, v, extra);
+    if (def_.kind == SectionKind::Assets && col.field == "CODB" && !t_.eof()) {  // the asset's details
+      const Record before = t_.record();
+      Record asset = before;
+      if (VEJA_IMOV(asset, ret_))
+        for (size_t i = 0; i < asset.size(); ++i)
+          if (!(asset.at(int(i)) == before.at(int(i))) && !write(asset.layout()->fields[i].name, asset.at(int(i))))
+            break;
+    }
     exitKey(last, extra);
     return;
   }
