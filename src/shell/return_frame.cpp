@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "tx/entry/pendency_check.h"
+#include "tx/entry/pendency_open.h"
 #include "tx/entry/return_editing.h"
 #include "tx/entry/screen_navigation.h"
 #include "tx/entry/section_editor.h"
@@ -15,6 +15,7 @@
 #include "tx/screen/menu.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/batch.h"
+#include "tx/shell/edition.h"
 #include "tx/shell/program.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/text.h"
@@ -131,6 +132,12 @@ int showScreen(Frame& f, entry::ScreenAt at) {
                                     {42, 3, 0}, {43, 4, 0},  {45, 3, 0}, {51, 5, 0},   {52, 22, 0},
                                     {53, 23, 0}, {54, 8, 0}, {55, 9, 0}, {62, 11, 0},  {63, 11, 2}};
   f.ret.OPCIR_1 = at.OPCIR_1;
+  if (at.OPCIR_1 == 62) {  // the program's notes are brought up to date before they are shown
+    entry::CheckContext ctx;
+    ctx.params = programCalcParams();
+    ctx.CANOANTER = CANOANTER;
+    if (Status st = entry::checkOpenReturn(f.ret, ctx); !st) screen::AVISOSN(st.message, 8);
+  }
   for (const List& l : kLists) {
     if (l.page != at.OPCIR_1) continue;
     entry::SectionExit how = entry::EDITA(l.section, l.variant, f.ret);

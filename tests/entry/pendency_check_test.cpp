@@ -304,6 +304,23 @@ TEST(PendencyCheck, VerdictFollowsTheClassesFound) {
   EXPECT_EQ(verdict(with({Grade::Error, Grade::Attention}), 2).at(0), "Atenção! O programa localizou erros que devem ");
 }
 
+TEST(PendencyCheck, ANoteLeadsToTheScreenOfItsData) {
+  ReturnData r;
+  auto note = [&](int screen, int page) {
+    Record& n = r.add(11);
+    n.set("PAGINA", Decimal(screen));
+    n.set("OPCIR", Decimal(page));
+    return n;
+  };
+  EXPECT_EQ(noteScreen(note(5, 51)), (ScreenAt{5, 51}));
+  EXPECT_EQ(noteScreen(note(23, 53)), (ScreenAt{23, 53}));
+  EXPECT_EQ(noteScreen(note(10, 0)), firstPage(10));
+  EXPECT_EQ(noteScreen(note(0, 0)), std::nullopt);  // a personal note leads nowhere
+  followNote(note(4, 43));
+  EXPECT_EQ(takeFollowedNote(), (ScreenAt{4, 43}));
+  EXPECT_EQ(takeFollowedNote(), std::nullopt);  // taken once
+}
+
 TEST(PendencyCheck, CatalogueCodesAreUniqueAndTextsFitTheirField) {
   int last = 0;
   for (const NoticeEntry& e : noticeCatalogue()) {
