@@ -160,7 +160,7 @@ void occupationAndBank(const Input& in, Recorder& r) {
     r.mark(83, " o nro do NIT/PIS/PASEP devido o INSS recolhido na P.Fisica.", id);
   if (refund(in) && reg.num("TIPOCONTA").isZero()) r.whole(" Falta marcar o tipo da conta no banco.", id);
   if (refund(in) && !filled(reg, "BANCO") && !pix(reg)) r.whole(" Falta colocar o banco para a devolucao.", id);
-  const bool workFromIndividuals = in.imp01.num("totTrabT") > Decimal();
+  const bool workFromIndividuals = in.calc.leao.TOTTRABT > Decimal();
   if (nature == "11" && workFromIndividuals && !filled(reg, "NIT_TIT")) r.mark(83, " o nro do NIT/PIS/PASEP", id);
   const std::string occupation = trimBlanks(reg.str("CDPRO"));
   if (registeredOccupation(occupation)) {

@@ -1,5 +1,6 @@
 // Pendency check, stages 1 to 3: the computation and the estate, the income rows, the dependants.
 #include <algorithm>
+#include <array>
 
 #include "pendency_stages.h"
 #include "tx/entry/document_numbers.h"
@@ -32,9 +33,34 @@ void calculationsAndEstate(const Input& in, Recorder& r) {
   for (int n = 1; n <= 24; ++n)
     if (in.calc.i3(n).isNegative()) r.mark(2, " (linha " + std::to_string(n) + ")", From::Info, {});
 
-  // income from work below the cash-book expenses
-  const Decimal work = in.calc.i13(1) + in.calc.i13(2) + in.calc.i13(3) + in.calc.i13(4);
+  // the carnê-leão: months with income from individuals, one far above the average
+  const auto& grids = in.calc.leao.grids;
+  std::array<Decimal, 13> fromIndividuals{};
+  int months = 0;
+  for (int m = 1; m <= 12; ++m) {
+    for (const tax::LeaoGrid& g : grids) fromIndividuals[size_t(m)] += g.at(m, tax::kIncome);
+    if (fromIndividuals[size_t(m)] > Decimal()) ++months;
+  }
+  if (months > 3) {
+    const Decimal average = (in.calc.i13(3) + in.calc.i13(4)) / Decimal(months);
+    for (int m = 1; m <= 12; ++m)
+      if (fromIndividuals[size_t(m)] > average * Decimal(3)) {
+        r.mark(10, "", {2, 1, 21, 2});
+        break;
+      }
+  }
+  // income from work (companies' and the carnê-leão's) below the cash-book expenses
+  const Decimal work = in.calc.i13(1) + in.calc.i13(2) + in.calc.leao.TOTTRABT + in.calc.leao.TOTTRABD;
   if (in.calc.i13(18) > Decimal() && work < in.calc.i13(18)) r.mark(73, "", {2, 1, 21, 2});
+  // a final return: income of the carnê-leão after the month of the deed
+  const Date deed = in.imp01.date("DataLavra");
+  if (in.finalReturn && !deed.empty() && deed.year() == in.ctx.params.edition->baseYear) {
+    bool after = false;
+    for (const tax::LeaoGrid& g : grids)
+      for (int m = deed.month() + 1; m <= 12; ++m)
+        after = after || g.at(m, tax::kIncome) > Decimal() || g.at(m, tax::kAbroad) > Decimal();
+    if (after) r.mark(91, "", {2, 0, 21, 0});
+  }
 
   // the estate: executor and partition
   const Record& t = in.imp01;
