@@ -2,6 +2,7 @@
 // and saved in the notes table with the return.
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -35,8 +36,16 @@ int batchCheck(const std::string& cpf, bool all, std::ostream& out, std::ostream
   int status = 0;
   std::vector<ReturnData> checked, asRead;
   std::vector<nlohmann::ordered_json> summaries;
+  // one reader over the whole register: each table opened once
+  std::optional<entry::ReturnReader> reader;
+  if (all) reader.emplace();
+  if (reader && !reader->ok()) return 1;
   for (const std::string& c : cpfs) {
-    auto read = readRegisteredReturn(c, err);
+    std::optional<ReturnData> read = all ? std::optional<ReturnData>(reader->read(c)) : readRegisteredReturn(c, err);
+    if (read && !read->single(9)) {
+      err << "CPF " << c << " não está cadastrado na pasta " << storeContext().LOCARQ << "\n";
+      read.reset();
+    }
     if (!read) {
       status = 1;
       continue;
@@ -60,6 +69,7 @@ int batchCheck(const std::string& cpf, bool all, std::ostream& out, std::ostream
     if (o.NQTDERR > 0) status = 1;
     checked.push_back(std::move(data));
   }
+  reader.reset();
   // the notes, the assets' marks and the spouse's CPF are saved with the return, all or nothing
   std::vector<std::string> failed;
   if (!checked.empty())

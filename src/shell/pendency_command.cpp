@@ -9,6 +9,7 @@
 #include "tx/screen/windows.h"
 #include "tx/shell/batch.h"
 #include "tx/shell/edition.h"
+#include "tx/store/catalogue.h"
 
 namespace tx::shell {
 
@@ -32,9 +33,12 @@ void pendencyCommand(const std::string& cpf) {
   for (const std::string& c : o.changes) lines.push_back(c);
   for (const std::string& v : entry::verdict(o, 2)) lines.push_back(v);
   if (!o.LTEMERR()) lines = {entry::verdict(o, 1).at(0)};
+  screen::MENS(0, "");
   screen::AVISOSN(lines, 0, {}, "Conferência");
   if (!o.LTEMERR()) return;
-  if (Table* reg = registerTable()) {
+  // the save took the return tables: the register is opened again for the notes list
+  if (!registerTable() && !ABERTURA(9)) return;
+  if (Table* reg = selectArea(9)) {
     reg->setOrder(1);
     if (reg->seek(cpf)) MOS_PEND();
   }

@@ -36,7 +36,7 @@ TEST_F(PendencyCommand, ChecksTheChosenReturnSavesAndListsItsNotes) {
   drv.type("11144477735").keys({Event(key::Enter), Event(key::Enter), Event(key::Esc), Event(key::Esc)});
   MENUSELECT(13);
   EXPECT_TRUE(drv.script.empty());
-  EXPECT_TRUE(everShown("Conferido.  Resultado")) ;
+  EXPECT_TRUE(everShown("Conferido.  Resultado"));
   EXPECT_TRUE(everShown("Falta o numero do titulo de eleitor"));  // in the notes list
 
   const nlohmann::json notes = dbfRecords(data + "IMP1122.DBF");
