@@ -52,7 +52,8 @@ bool VEJA_IMOV(Record& asset, const OpenReturn& ret) {
   }
   if (trimBlanks(asset.str("CODB")).empty()) return false;
   const int code = assetCode(asset);
-  const DetailKind kind = detailKind(code, codeKinds());
+  // a property needs no list; the other codes take their kind from it
+  const DetailKind kind = detailKind(code, code >= 101 && code <= 199 ? std::map<int, int>{} : codeKinds());
   if (kind == DetailKind::Unknown) return false;
   const bool finalReturn = ret.IMP01.str("DecFinal") == "S";
   const bool abroad = asset.str("I7_7") == "S";
