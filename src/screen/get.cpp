@@ -208,7 +208,9 @@ struct Editor {
     Surface& s = display().surface();
     for (int i = 0; i < view; ++i) {
       size_t k = offset + size_t(i);
-      s.put(g.row, g.col + i, k < buf.size() ? buf[k] : U' ', attr);
+      char32_t ch = k < buf.size() ? buf[k] : U' ';
+      if (g.masked && ch != U' ') ch = U'*';
+      s.put(g.row, g.col + i, ch, attr);
     }
     Cursor& c = display().cursor();
     c.row = g.row;
@@ -221,6 +223,7 @@ struct Editor {
     State& state = st();
     state.pasteIntoActive = [this](std::string_view t) { paste(t); };
     state.copyActive = [this]() {
+      if (g.masked) return std::string();  // a secret never reaches the clipboard
       if (auto v = value()) *g.var = *v;
       return valueToClipboard(*g.var, showPicture());
     };
@@ -255,7 +258,7 @@ struct Editor {
         }
         case key::CtrlV: paste(display().clipboard()); break;
         case key::Paste: paste(e.text); break;
-        case key::CtrlC: display().setClipboard(state.copyActive()); break;
+        case key::CtrlC: if (!g.masked) display().setClipboard(state.copyActive()); break;
         case key::Mouse:
           if (e.row == g.row && e.col >= g.col && e.col < g.col + view) {
             size_t target = offset + size_t(e.col - g.col);
@@ -286,6 +289,9 @@ std::string getDisplay(const Get& g) {
   if (std::holds_alternative<bool>(*g.var)) s = std::get<bool>(*g.var) ? U"S" : U"N";
   s.resize(std::max<size_t>(ed.buf.size(), s.size()), U' ');
   if (ed.view < int(s.size())) s.resize(size_t(ed.view));
+  if (g.masked)
+    for (char32_t& c : s)
+      if (c != U' ') c = U'*';
   return toUtf8(s);
 }
 

@@ -20,6 +20,7 @@ struct Get {
   std::string name;
   int decimals = 2;           // numbers without a template
   int intDigits = 0;          // numbers without a template: integer digits (0: 10)
+  bool masked = false;        // secrets: every character shows as "*" (typed or not); no copy
 };
 
 enum class ReadExit { Saved, Escaped, Key };
