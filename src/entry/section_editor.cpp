@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tx/entry/asset_details_window.h"
 #include "tx/entry/document_numbers.h"
+#include "tx/entry/pendency_check.h"
 #include "tx/entry/section_columns.h"
 #include "tx/entry/section_months.h"
 #include "tx/entry/section_rules.h"
@@ -514,6 +516,14 @@ void SectionGrid::editCell() {
     if (!write(col.field, v)) return;
     int extra = 0;
     afterWrite(col.field, v, extra);
+    if (def_.kind == SectionKind::Assets && col.field == "CODB" && !t_.eof()) {  // the asset's details
+      const Record before = t_.record();
+      Record asset = before;
+      if (VEJA_IMOV(asset, ret_))
+        for (size_t i = 0; i < asset.size(); ++i)
+          if (!(asset.at(int(i)) == before.at(int(i))) && !write(asset.layout()->fields[i].name, asset.at(int(i))))
+            break;
+    }
     exitKey(last, extra);
     return;
   }
@@ -892,6 +902,13 @@ SectionExit SectionGrid::run() {
     }
     if (k == key::alt('w') || k == key::alt('h')) {  // the frame saves or pauses the clock
       frameKey_ = k;
+      break;
+    }
+    // Ctrl+Enter on a note of the check: the screen loop goes on to the screen of its data
+    if (k == key::CtrlJ && def_.table == 11 && !appendMode_ && !t_.eof() && noteScreen(t_.record())) {
+      followNote(t_.record());
+      vars().ULTTECLA = k;
+      exit = SectionExit::Key;
       break;
     }
     if (k == key::Enter || printable(k)) {

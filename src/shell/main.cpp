@@ -120,6 +120,13 @@ int main(int argc, char** argv) {
   markCmd->add_flag("--all", markReq.all, "Todas as declarações da pasta");
   markCmd->add_flag("--off", markReq.off, "Desmarca em vez de marcar");
   common(markCmd);
+  // tx2022 check: the pendency check of returns.
+  std::string checkCpf;
+  bool checkAll = false;
+  auto* checkCmd = app.add_subcommand("check", "Confere as pendências de declarações (JSON) e grava os avisos");
+  checkCmd->add_option("CPF", checkCpf, "CPF, 11 dígitos");
+  checkCmd->add_flag("--all", checkAll, "Todas as declarações da pasta, na ordem do cadastro");
+  common(checkCmd);
   // --- rural activity: the LCDPR file ---
   tx::shell::LcdprRequest lcdprReq;
   auto* lcdprCmd = app.add_subcommand("lcdpr", "Gera o arquivo do Livro Caixa Digital do Produtor Rural (LCDPR)");
@@ -200,6 +207,14 @@ int main(int argc, char** argv) {
     batch.readOnly = !markReq.all && markReq.cpfs.empty();
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     return tx::shell::batchMark(markReq, std::cout, std::cerr);
+  }
+  if (*checkCmd) {
+    if (checkAll == !checkCpf.empty()) {
+      std::cerr << "Informe um CPF ou --all\n";
+      return 1;
+    }
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    return tx::shell::batchCheck(checkCpf, checkAll, std::cout, std::cerr);
   }
   if (*lcdprCmd || *lcdprImportCmd || *cashBookCmd) {
     batch.readOnly = lcdprCmd->parsed();

@@ -1,6 +1,8 @@
 // The register screen: the CPF prompt, the decisions after it and the search through the
 // terminal's folders.
 #include "register.h"
+
+#include "pendency_command.h"
 #include "sending.h"
 
 #include <filesystem>
@@ -168,6 +170,9 @@ bool commandWork(int command, const std::string& cpf) {
       return editReturn(cpf, g_registered);
     case 12:  // account entries; then the prompt again, for the next contributor
       LANCAMEN(cpf);
+      return false;
+    case 13:
+      pendencyCommand(cpf);
       return false;
     default:
       notAvailable(command);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "tx/entry/pendency_open.h"
 #include "tx/entry/return_editing.h"
 #include "tx/entry/screen_navigation.h"
 #include "tx/entry/section_editor.h"
@@ -17,6 +18,7 @@
 #include "tx/screen/menu.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/batch.h"
+#include "tx/shell/edition.h"
 #include "tx/shell/program.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/text.h"
@@ -135,6 +137,12 @@ int showScreen(Frame& f, entry::ScreenAt at) {
                                     {42, 3, 0}, {43, 4, 0},  {45, 3, 0}, {51, 5, 0},   {52, 22, 0},
                                     {53, 23, 0}, {54, 8, 0}, {55, 9, 0}, {62, 11, 0},  {63, 11, 2}};
   f.ret.OPCIR_1 = at.OPCIR_1;
+  if (at.OPCIR_1 == 62) {  // the program's notes are brought up to date before they are shown
+    entry::CheckContext ctx;
+    ctx.params = programCalcParams();
+    ctx.CANOANTER = CANOANTER;
+    if (Status st = entry::checkOpenReturn(f.ret, ctx); !st) screen::AVISOSN(st.message, 8);
+  }
   if (at.OPCIR_1 == 21 || at.OPCIR_1 == 22) return RENDPF(f.ret, at.OPCIR_1, f.leaving);  // carnê-leão
   // The form screens of the computation: Alt+W and Alt+H run here and show the screen again.
   auto form = [&](const std::function<int()>& show) {
@@ -176,6 +184,11 @@ void GIRO(entry::ScreenAt at) {
     if (k == key::Esc || f.leaving) break;
     entry::LoopCase c{f.ret.rural(), f.ret.CATVATUAL == "N", at.TELA == 6 && f.ret.newTaxpayer};
     if (at.TELA == 6) f.ret.newTaxpayer = false;  // the identification was shown once
+    // a note followed from the notes list: its screen comes next
+    if (auto followed = k == key::CtrlJ ? entry::takeFollowedNote() : std::nullopt) {
+      at = *followed;
+      continue;
+    }
     at = entry::nextScreen(at, k, c);
   }
 }

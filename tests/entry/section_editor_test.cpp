@@ -85,7 +85,7 @@ TEST_F(SectionEditor, InsertionShiftsLaterLinesAndGroupsAreNormalised) {
   drv.type("1");
   drv.keys({key::Enter});  // "01", and on to the code
   drv.type("1");
-  drv.keys({key::Enter, key::Tab});
+  drv.keys({key::Enter, key::Esc, key::Tab});  // Esc leaves the property's details window
   EXPECT_EQ(EDITA(5, 0, ret), SectionExit::Key);
   EXPECT_EQ(screen::vars().ULTTECLA, key::Tab);
   EXPECT_TRUE(shown("Grupo não existe. Confira!"));

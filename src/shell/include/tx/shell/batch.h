@@ -99,6 +99,11 @@ struct MarkRequest {
   bool all = false, off = false;
 };
 int batchMark(const MarkRequest& request, std::ostream& out, std::ostream& err);
+// tx2022 check CPF|--all: the pendency check of each return: one JSON line per note (code, grade,
+// text, screen, page, record, column), then one line per return with its counts and verdict; the
+// notes are saved in the return's notes table (personal notes kept). Exit status 1 when a return
+// has errors, is not registered or could not be saved.
+int batchCheck(const std::string& cpf, bool all, std::ostream& out, std::ostream& err);
 
 // tx2022 update-codes: brings the program folder's code lists up to the lists of this version
 // (updateCodeLists): one JSON line per table it changed or kept, {"table": ..., "result":

@@ -1,0 +1,17 @@
+// The details window of an asset of the open return (VEJA_IMOV), opened from the code column of
+// the assets list.
+#pragma once
+
+#include "tx/entry/open_return.h"
+#include "tx/store/record.h"
+
+namespace tx::entry {
+
+// Shows the fields of the asset's kind of details (asset-code list CODBENS) over the list and
+// checks them as they are typed (notary answer, area unit, RENAVAM, CNPJ, CPF or CNPJ of a right,
+// NIRF, the dependant's CPF); the typed values are kept when the window is left. On leaving,
+// JA_FEZ is set (with its notice when the details are incomplete). False when no window opened
+// (a code without details or not in the list, a group that is empty or wrong).
+bool VEJA_IMOV(Record& asset, const OpenReturn& ret);
+
+}  // namespace tx::entry
