@@ -2,6 +2,7 @@
 // intermediate save SAL_DEC and leaving SAI_DA_DEC.
 #include "return_frame.h"
 
+#include "identification_screen.h"
 #include "sending.h"
 
 #include <algorithm>
@@ -130,6 +131,10 @@ int showScreen(Frame& f, entry::ScreenAt at) {
                                     {42, 3, 0}, {43, 4, 0},  {45, 3, 0}, {51, 5, 0},   {52, 22, 0},
                                     {53, 23, 0}, {54, 8, 0}, {55, 9, 0}, {62, 11, 0},  {63, 11, 2}};
   f.ret.OPCIR_1 = at.OPCIR_1;
+  if (auto how = formPage(f.ret, at)) {  // identification, departure and status pages
+    if (*how == entry::SectionExit::Left) f.leaving = true;
+    return *how == entry::SectionExit::Key ? screen::vars().ULTTECLA : int(key::Esc);
+  }
   for (const List& l : kLists) {
     if (l.page != at.OPCIR_1) continue;
     entry::SectionExit how = entry::EDITA(l.section, l.variant, f.ret);
