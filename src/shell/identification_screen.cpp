@@ -16,6 +16,7 @@
 #include "tx/screen/windows.h"
 #include "tx/shell/program.h"
 #include "tx/store/catalogue.h"
+#include "tx/store/char_folding.h"
 #include "tx/store/credentials.h"
 #include "tx/store/layouts.h"
 #include "tx/store/text.h"
@@ -165,11 +166,15 @@ std::optional<Row> pick(const std::string& title, const std::vector<Row>& rows) 
 // compares the start of the description instead of the code.
 std::optional<Row> lookUp(Value& v, const std::optional<std::vector<Row>>& rows, const std::string& title,
                           bool byDescription = false) {
-  const std::string typed = upperText(v);
+  auto plainUpper = [](std::string_view s) { return upperAscii(foldToAscii(trimBlanks(s))); };
+  const std::string typed = plainUpper(text(v));
   if (!rows) return Row{text(v), ""};  // no list to consult: kept as typed
   for (const Row& r : *rows) {
-    const std::string key = upperAscii(byDescription ? r.description : r.code);
-    if (!typed.empty() && (byDescription ? key.rfind(typed, 0) == 0 : key == typed)) return r;
+    const std::string key = plainUpper(byDescription ? r.description : r.code);
+    if (!typed.empty() && (byDescription ? key.rfind(typed, 0) == 0 : key == typed)) {
+      v = byDescription ? r.description : r.code;  // as the list writes it
+      return r;
+    }
   }
   std::optional<Row> r = pick(title, *rows);
   if (!r) {
@@ -411,7 +416,8 @@ entry::SectionExit identification(entry::OpenReturn& ret) {
     uf.when = [&] { return !abroad(); };
     uf.valid = [](Value& v) { return shown(entry::ufCheck(text(v))); };
     add(std::move(uf));
-    Get m = field(13, 19, var(r, "MUNICIPIO"), "@!", widthOf(r, "MUNICIPIO"));
+    say(13, 58, r.str("CODMUNI"), 4);
+    Get m = field(13, 19, var(r, "MUNICIPIO"), "", widthOf(r, "MUNICIPIO"));
     m.valid = [&](Value& v) {
       if (abroad()) return true;  // a city abroad is free text
       const std::string state = upperText(var(r, "UF"));

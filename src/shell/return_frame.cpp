@@ -263,6 +263,7 @@ bool editReturn(const std::string& cpf, bool newTaxpayer) {
     d->setKey(key::altLetter(U'T'), [] { SAI_DA_DEC(111); });
     d->setKey(key::altLetter(U'H'), toggleClock);
     screen::MENS(0, "F10 menu   Alt+W Salva   Alt+T Termina e salva   Esc Termina");
+    if (frame.ret.newTaxpayer) MENUCOMUM(61);  // a new taxpayer starts on the identification
     while (!frame.leaving) {
       screen::Event e = screen::display().rawKey();
       bool used = d->runKey(e.key);
