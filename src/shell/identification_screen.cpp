@@ -131,7 +131,12 @@ std::optional<std::vector<Row>> listRows(int area, const char* codeField, const 
   std::vector<Row> rows;
   t->setOrder(0);
   for (t->goTop(); !t->eof(); t->skip())
-    if (!keep || keep(*t)) rows.push_back({trimBlanks(t->str(codeField)), trimBlanks(describe(*t))});
+    if (!keep || keep(*t)) {
+      const Value code = t->get(codeField);
+      rows.push_back({std::holds_alternative<Decimal>(code) ? std::to_string(std::get<Decimal>(code).toInt())
+                                                           : trimBlanks(t->str(codeField)),
+                      trimBlanks(describe(*t))});
+    }
   workAreas().close(area);
   workAreas().select(before);
   return rows;

@@ -70,8 +70,30 @@ TEST_F(IdentificationRun, NewTaxpayerIdentifiedSavedAndShownAgain) {
                                    std::string("bia@uol.com.br"), std::string("São Paulo"), std::string("7107"), std::string("01310-100")})
     EXPECT_NE(page.find(shown), std::string::npos) << shown << "\n" << page;
   t.send("e", {"Escape"});
+
+  // the site password and access code: masked while typed and shown, stored protected
+  t.send("e", {"F11"});
+  ASSERT_TRUE(t.waitFor("e", "OUTROS DADOS")) << t.capture("e");
+  // status 0 (the shipped status list), then the other fields as they are up to the password
+  t.send("e", {"C-y", "0", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "314159", "Enter",
+               "271828", "Enter"});
+  ASSERT_TRUE(t.waitFor("e", "******")) << t.capture("e");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string typed = t.capture("e");
+  EXPECT_EQ(typed.find("314159"), std::string::npos) << typed;
+  EXPECT_EQ(typed.find("271828"), std::string::npos) << typed;
+  t.send("e", {"Escape"});
   t.send("e", {"M-t"});
   ASSERT_TRUE(t.waitFor("e", "F1=Nome F2=CPF")) << t.capture("e");
+  for (const auto& r : dbfRecords(prog + "IMP0922.DBF")) {
+    if (r.value("CPF", "") != kCpf) continue;
+    for (const char* f : {"SENACESSO", "CODACESSO"}) {
+      const std::string stored = r.value(f, "");
+      EXPECT_EQ(stored.rfind("~2", 0), 0u) << f << " " << stored;
+      EXPECT_EQ(stored.find("314159"), std::string::npos) << stored;
+      EXPECT_EQ(stored.find("271828"), std::string::npos) << stored;
+    }
+  }
 }
 
 }  // namespace
