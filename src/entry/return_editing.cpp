@@ -44,18 +44,19 @@ bool markShared(const std::string& cpf, const std::string& terminal) {
 void carneLeaoDarfs(const ReturnData& d, Record& reg) {
   int count = 0;
   Decimal total;
-  if (const Record* grid = d.single(12)) {
+  // every person's grid: the titular's and each dependant's months have DARFs of their own
+  for (const Record& grid : d.records(12)) {
     for (int m = 1; m <= 12; ++m) {
       char name[8];
       std::snprintf(name, sizeof name, "I2_7%02d", m);
-      Decimal v = grid->num(name);
+      Decimal v = grid.num(name);
       if (v > Decimal()) {
         ++count;
         total = total + v;
       }
     }
   }
-  reg.set("NRCLEAO", Decimal(count));
+  reg.set("NRCLEAO", Decimal(std::min(count, 99)));  // two digits
   reg.set("DFCLEAO", total);
 }
 

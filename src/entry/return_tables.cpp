@@ -85,7 +85,7 @@ bool readReturn(const std::string& cpf, ReturnData& out) {
   return true;
 }
 
-std::vector<std::string> registerCpfs(bool markedOnly) {
+std::vector<std::string> registerCpfsWhere(const std::function<bool(const Table&)>& keep) {
   std::vector<std::string> cpfs;
   // A register already open (a reader's, the register screen's) stays open for its user.
   const bool wasOpen = workAreas().table(9) != nullptr;
@@ -93,9 +93,14 @@ std::vector<std::string> registerCpfs(bool markedOnly) {
   Table* t = selectArea(9);
   t->setOrder(1);
   for (t->goTop(); !t->eof(); t->skip())
-    if (!markedOnly || t->str("IMPRE") == "S") cpfs.push_back(trimRight(t->str("CPF")));
+    if (!keep || keep(*t)) cpfs.push_back(trimRight(t->str("CPF")));
   if (!wasOpen) workAreas().close(9);
   return cpfs;
+}
+
+std::vector<std::string> registerCpfs(bool markedOnly) {
+  if (!markedOnly) return registerCpfsWhere(nullptr);
+  return registerCpfsWhere([](const Table& t) { return t.str("IMPRE") == "S"; });
 }
 
 std::vector<WriteOutcome> writeReturns(const std::vector<ReturnData>& returns, std::vector<int> tables,

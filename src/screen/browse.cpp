@@ -7,6 +7,16 @@
 #include "tx/screen/picture.h"
 
 namespace tx::screen {
+namespace {
+
+// Where a column rule meets the line under the headings.
+char32_t crossingOf(char32_t headingRule) {
+  if (headingRule == U'═') return U'╪';
+  if (headingRule == U'─') return U'┼';
+  return headingRule;
+}
+
+}  // namespace
 
 // ---- rows in memory ------------------------------------------------------------------------
 
@@ -112,7 +122,14 @@ void Browse::draw() {
     std::u32string h = toU32(columns[size_t(c)].heading);
     for (int k = 0; k < widthOf(c) && cx + k <= right_; ++k) s.put(top_, cx + k, k < int(h.size()) ? h[size_t(k)] : U' ', attr);
   }
-  for (int cx = left_; cx <= right_; ++cx) s.put(top_ + 1, cx, U'─', attr);
+  for (int cx = left_; cx <= right_; ++cx) s.put(top_ + 1, cx, headingRule, attr);
+  // The column rules run down the gaps between the columns shown, across the heading line.
+  if (columnRule)
+    for (size_t i = 0; i + 1 < visible_.size(); ++i) {
+      int gx = visible_[i].second + widthOf(visible_[i].first);
+      if (gx > right_) break;
+      for (int y = top_; y <= bottom_; ++y) s.put(y, gx, y == top_ + 1 ? crossingOf(headingRule) : columnRule, attr);
+    }
   shownRows_ = 0;
   if (src_.empty()) return;
   long back = src_.skip(-row_);

@@ -163,59 +163,29 @@ int batchReceipts(const ReceiptsRequest& r, std::ostream& out, std::ostream& err
     return 1;
   }
   // Every return with a delivery date and no receipt.
-  std::vector<ReturnData> changed;
-  std::vector<std::string> lines;
-  const std::vector<std::string> cpfs = entry::registerCpfs();  // before the reader holds the tables
-  {
-    entry::ReturnReader reader;
-    if (!reader.ok()) {
-      err << "Não foi possível ler as tabelas da pasta " << storeContext().LOCARQ << "\n";
-      return 1;
-    }
-    for (const auto& cpf : cpfs) {
-      ReturnData data = reader.read(cpf);
-      Record* reg = data.single(9);
-      if (!reg || reg->date("DENTREGA").empty() || !trimBlanks(reg->str("NRORECIBO")).empty()) continue;
-      exchange::ReceiptLookup l = exchange::BUSCAREC(cpf, 1, rota, exercise);
-      nlohmann::ordered_json j;
-      j["CPF"] = cpf;
-      j["found"] = l.found;
-      if (!l.error.empty()) j["error"] = l.error;
-      if (l.found) {
-        j["NRORECIBO"] = l.NRORECIBO;
-        j["RECIBOATU"] = l.RECIBOATU;
-        j["RECIBOANT"] = l.RECIBOANT;
-        j["DENTREGA"] = isoDate(l.DENTREGA);
-        j["RETIFICA"] = l.RETIFICA;
-        j["NRETIF"] = l.NRETIF;
-        j["notes"] = l.notes;
-        reg->set("NRORECIBO", l.NRORECIBO);
-        reg->set("RECIBOATU", l.RECIBOATU);
-        reg->set("RECIBOANT", l.RECIBOANT);
-        // The notes go to the pending notes only of a return that already has some.
-        if (!data.records(11).empty())
-          for (const auto& n : l.notes) {
-            Record& rec = data.add(11);
-            rec.set("OBSERV", n);
-            rec.set("CODERR", Decimal());
-          }
-        changed.push_back(std::move(data));
-      }
-      lines.push_back(j.dump());
-    }
+  exchange::ReceiptFetch fetched = exchange::fetchMissingReceipts(rota, exercise);
+  if (!fetched.error.empty()) {
+    err << fetched.error << "\n";
+    return 1;
   }
   int status = 0;
-  auto written = entry::writeReturns(changed, {9, 11});
-  std::map<std::string, std::string> failed;
-  for (const auto& w : written)
-    if (!w.error.empty()) failed[w.cpf] = w.error;
-  for (auto& line : lines) {
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(line);
-    if (j["found"].get<bool>()) {
-      auto it = failed.find(j["CPF"].get<std::string>());
-      j["saved"] = it == failed.end();
-      if (it != failed.end()) {
-        j["error"] = it->second;
+  for (const auto& f : fetched.returns) {
+    const exchange::ReceiptLookup& l = f.lookup;
+    nlohmann::ordered_json j;
+    j["CPF"] = l.cpf;
+    j["found"] = l.found;
+    if (!l.error.empty()) j["error"] = l.error;
+    if (l.found) {
+      j["NRORECIBO"] = l.NRORECIBO;
+      j["RECIBOATU"] = l.RECIBOATU;
+      j["RECIBOANT"] = l.RECIBOANT;
+      j["DENTREGA"] = isoDate(l.DENTREGA);
+      j["RETIFICA"] = l.RETIFICA;
+      j["NRETIF"] = l.NRETIF;
+      j["notes"] = l.notes;
+      j["saved"] = f.saved;
+      if (!f.saved) {
+        j["error"] = f.saveError;
         status = 1;
       }
     }

@@ -7,6 +7,7 @@
 
 #include "tx/shell/batch.h"
 #include "tx/shell/batch_darf.h"
+#include "tx/shell/batch_leao.h"
 #include "tx/shell/edition.h"
 #include "tx/shell/program.h"
 #include "tx/shell/startup.h"
@@ -110,6 +111,25 @@ int main(int argc, char** argv) {
   darf->add_option("--txt", darfReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
   darf->add_option("--pdf", darfReq.pdf, "Grava o PDF (A4)");
   common(darf);
+  // tx2022 leao: the carnê-leão grids of a return.
+  tx::shell::LeaoCommand leaoReq;
+  auto* leao = app.add_subcommand("leao", "Carnê-leão mês a mês de uma declaração (JSON); digita meses nos modos 2 e 4");
+  leao->add_option("CPF", leaoReq.cpf, "CPF, 11 dígitos")->required();
+  leao->add_option("--set", leaoReq.set, "MÊS:COLUNA=VALOR (colunas 2 P.Física, 3 Exterior, 4 Livro Caixa, "
+                                         "5 Dependentes+Previdência, 6 Leão pago)");
+  leao->add_option("--dependent", leaoReq.dependent, "CPF do dependente cujos meses são digitados");
+  leao->add_flag("--yes", leaoReq.yes, "O excesso da coluna 5 é Previdência");
+  leao->add_option("--pay-date", leaoReq.payDate, "Data do pagamento dos atrasados AAAA-MM-DD");
+  leao->add_flag("--save", leaoReq.save, "Grava os meses e os totais na pasta");
+  common(leao);
+  // tx2022 simulate: the simulations of the tax screen.
+  tx::shell::SimulateRequest simulateReq;
+  auto* simulate = app.add_subcommand("simulate", "Simulações da tela do imposto de uma declaração, em JSON");
+  simulate->add_option("CPF", simulateReq.cpf, "CPF, 11 dígitos")->required();
+  simulate->add_option("--balance", simulateReq.balance, "Saldo desejado (negativo: restituição): a renda necessária");
+  simulate->add_option("--deduction", simulateReq.deduction, "Dedução a mais (modelo completo): o saldo resultante");
+  simulate->add_option("--income", simulateReq.income, "Renda (modelo simplificado): o desconto e o imposto");
+  common(simulate);
   app.require_subcommand(0, 1);
 
   try {
@@ -131,6 +151,16 @@ int main(int argc, char** argv) {
   if (*print && printReq.all == !printReq.cpf.empty()) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
+  }
+  if (*leao) {
+    batch.readOnly = !leaoReq.save;
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    return tx::shell::batchLeao(leaoReq, std::cout, std::cerr);
+  }
+  if (*simulate) {
+    batch.readOnly = true;
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    return tx::shell::batchSimulate(simulateReq, std::cout, std::cerr);
   }
   if (*darf) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;

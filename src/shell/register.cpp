@@ -10,6 +10,7 @@
 #include "tx/entry/blank_return.h"
 #include "tx/entry/document_numbers.h"
 #include "tx/entry/return_tables.h"
+#include "tx/exchange/import_return.h"
 #include "tx/screen/colors.h"
 #include "tx/screen/get.h"
 #include "tx/screen/windows.h"
@@ -17,6 +18,7 @@
 #include "tx/shell/program.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/text.h"
+#include "tx/tax/edition.h"
 
 namespace tx::shell {
 namespace {
@@ -34,6 +36,24 @@ std::string registerFileName() { return "IMP09" + std::string(CANOATUAL) + ".DBF
 bool openRegisterHere() {
   storeContext().LOCARQ = programState().LOCARQ;
   return ABERTURA(9);
+}
+
+// Command 11 first takes, from the official program's transmitted files, the receipt of every
+// return delivered without one. Without the official program's folder there is nothing to look in.
+void fetchReceipts() {
+  const ProgramState& s = programState();
+  if (trimBlanks(s.ROTAJAVA).empty()) return;
+  std::string why;
+  if (exchange::transmittedFolder(s.ROTAJAVA, 0, &why).empty()) return;
+  storeContext().LOCARQ = s.LOCARQ;
+  exchange::ReceiptFetch f = exchange::fetchMissingReceipts(s.ROTAJAVA, tax::edition2022().exercise);
+  if (!f.error.empty()) {
+    screen::AVISOSN(f.error, 8);
+    return;
+  }
+  for (const auto& r : f.returns)
+    if (r.lookup.found && !r.saved)
+      screen::AVISOSN(std::vector<std::string>{"Recibo do CPF " + r.lookup.cpf + " não foi gravado:", r.saveError}, 8);
 }
 
 // The work copy of the register this terminal leaves behind an interrupted edit, and its CPF.
@@ -340,6 +360,7 @@ void DECLARA(int command) {
   ProgramState& s = programState();
   FECHA_PROV();
   s.LRECUPERA = false;
+  if (command == 11) fetchReceipts();
   if (!openRegisterHere()) return;
   if (Table* reg = registerTable()) {
     reg->setOrder(1);

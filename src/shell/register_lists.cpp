@@ -93,6 +93,8 @@ bool runList(screen::RowSource& src, std::vector<screen::BrowseColumn> cols, int
   screen::Browse b(src, top, left, listBottom, right);
   b.columns = std::move(cols);
   b.frozen = 1;
+  b.headingRule = U'═';
+  b.columnRule = U'│';
   uint8_t attr = screen::attrOf(screen::colors().CORSELE);
   b.colour = attr;
   auto& surface = screen::display().surface();

@@ -2,10 +2,13 @@
 // intermediate save SAL_DEC and leaving SAI_DA_DEC.
 #include "return_frame.h"
 
+#include "carne_leao_screen.h"
 #include "identification_screen.h"
+#include "return_screens.h"
 #include "sending.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "tx/entry/return_editing.h"
@@ -121,6 +124,8 @@ void SAI_DA_DEC(int section) {
   leave(true);
 }
 
+void toggleClock();
+
 // Shows one screen of the return; the key that ended it (Esc when it ends the loop).
 int showScreen(Frame& f, entry::ScreenAt at) {
   // the lists of the return and the section of the list editor that shows each
@@ -135,6 +140,21 @@ int showScreen(Frame& f, entry::ScreenAt at) {
     if (*how == entry::SectionExit::Left) f.leaving = true;
     return *how == entry::SectionExit::Key ? screen::vars().ULTTECLA : int(key::Esc);
   }
+  if (at.OPCIR_1 == 21 || at.OPCIR_1 == 22) return RENDPF(f.ret, at.OPCIR_1, f.leaving);  // carnê-leão
+  // The form screens of the computation: Alt+W and Alt+H run here and show the screen again.
+  auto form = [&](const std::function<int()>& show) {
+    for (;;) {
+      const int k = show();
+      if (k == key::altLetter(U'W')) SAL_DEC();
+      else if (k == key::altLetter(U'H')) toggleClock();
+      else if (k == key::altLetter(U'T')) f.leaving = true;
+      else return k;
+      if (f.leaving) return int(key::Esc);
+    }
+  };
+  if (at.OPCIR_1 == 31 || at.OPCIR_1 == 32) return form([&] { return summaryScreen(f.ret, at.OPCIR_1); });
+  if (at.OPCIR_1 == 71) return form([&] { return taxScreen(f.ret); });
+  if (at.OPCIR_1 == 72) return form([&] { return balanceScreen(f.ret); });
   for (const List& l : kLists) {
     if (l.page != at.OPCIR_1) continue;
     entry::SectionExit how = entry::EDITA(l.section, l.variant, f.ret);

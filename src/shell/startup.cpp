@@ -288,7 +288,27 @@ void backupReminder() {
   writeTerminalConfig([&](Record& r) { r.set("ULTBACK", today); });
 }
 
+namespace {
+// The tables, indexes and code lists a start creates (every one of them on a new program folder)
+// are made durable together, with one sync of their disk before the main menu takes any work.
+class StartCreations {
+ public:
+  StartCreations() { Table::deferCreationSyncs(); }
+  ~StartCreations() {
+    if (!ended_) (void)Table::endCreationSyncs();  // an early return: nothing to tell anyone
+  }
+  void end() {
+    ended_ = true;
+    if (Status st = Table::endCreationSyncs(); !st) screen::AVISOSN(st.message, 8);
+  }
+
+ private:
+  bool ended_ = false;
+};
+}  // namespace
+
 int runProgram(const std::optional<std::string>& terminal) {
+  StartCreations creations;
   ProgramState& s = programState();
   StoreContext& ctx = storeContext();
   ctx.CANOATUAL = CANOATUAL;
@@ -375,6 +395,7 @@ int runProgram(const std::optional<std::string>& terminal) {
 
   ctx.MOS_MENS = s.MOS_MENS = true;
   VER_ATUAZ_ATE(21);
+  creations.end();
   backupReminder();
   runMainLoop();
   workAreas().closeAll();

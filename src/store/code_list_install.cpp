@@ -53,7 +53,7 @@ bool installCodeList(const std::string& folder, std::string_view table, bool* cr
   std::string ignored;
   bool dummy = false;
   if (!install(folder, table, created ? created : &dummy, error ? error : &ignored)) return false;
-  if (created && *created) os::syncDir(folder);
+  if (created && *created) os::syncCreationDir(folder);
   return true;
 }
 
@@ -85,7 +85,7 @@ bool installCodeLists(const std::string& folder, std::vector<std::string>* creat
     any = any || j.created;
     if (j.created && created) created->push_back(j.name);
   }
-  if (any) os::syncDir(folder);
+  if (any) os::syncCreationDir(folder);
   return ok;
 }
 

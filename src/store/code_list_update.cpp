@@ -134,8 +134,13 @@ CodeListUpdate updateCodeLists(const std::string& folderIn) {
     for (const auto& f : layout->fields) withMemo = withMemo || f.type == FieldType::Memo;
     os::Err e;
     if (withMemo) {
+      // the memo file replaces the old one's texts: on disk before it takes the name
       std::string memo = findFile(folder, name + ".DBT");
-      e = os::renameFile(scratchMemo, memo.empty() ? folder + name + ".DBT" : memo);
+      os::File m;
+      e = os::File::open(scratchMemo, &m);
+      if (!e) e = m.sync();
+      m.close();
+      if (!e) e = os::renameFile(scratchMemo, memo.empty() ? folder + name + ".DBT" : memo);
     }
     if (e) {
       files::removeFile(scratch);

@@ -74,6 +74,18 @@ void nonDeductible(Builder& b, const CalcResult& r) {
 
 }  // namespace
 
+DetailList spouseDetail(const CalcResult& r, const Record& imp09) {
+  Builder b(r, "Cônjuge");
+  b.item("+ Base de cálculo", imp09.num("I13_1C"));
+  b.item("+ Rendimentos Isentos e Não Tributados", imp09.num("I13_2C"));
+  b.item("+ Rendimentos Tributados na fonte", imp09.num("I13_3C"));
+  b.item("+ Rend.PJ (Exig.Suspensa)", imp09.num("I13_5C"));
+  b.item("- Total dos impostos pagos", -imp09.num("I13_4C"));
+  b.item("Total rendimento oficial do conjuge", imp09.num("I9_2"));
+  b.item("Saldo no balanço do cônjuge", imp09.num("I9_3"));
+  return b.finish("Diferença entre Rendimento e Saldo", imp09.num("I9_2") - imp09.num("I9_3"), false, false);
+}
+
 Decimal suggestedFee(long long sizeBytes, long long minutes, Decimal perThousand, Decimal perMinute, Decimal minimum) {
   Decimal fee = round2(Decimal(sizeBytes) / Decimal(1000) * perThousand + Decimal(minutes) * perMinute);
   return max(fee, minimum);
@@ -113,6 +125,28 @@ DetailList B_DETAL(int list, const CalcResult& r, bool simplifiedBalance, int ba
       b.item("Ganhos em Bens/aplic.moedas estrangeira", r.i4(11));
       b.item("Ganhos na alienação de moedas especie", r.i4(12));
       return b.finish("Total do rendimento tributado na fonte", false);
+    }
+    case 4: {
+      // The worksheets' totals of the year (their months are on the variable-income screen).
+      Builder b(r, "Renda variável");
+      b.item("Total Ganho na Renda Variável", r.gains.LUCRRVA);
+      b.item("Total Prejuízo na Renda Variável", r.gains.PREJRVA, true);
+      return b.finish("Total", r.gains.LUCRRVA - r.gains.PREJRVA, false, false);
+    }
+    case 6: {
+      // The capital gains' totals of the year (each sale is on the capital-gain screen).
+      const CalcResult::GainLines& g = r.gains;
+      Builder b(r, "Ganho de capital");
+      b.item("Total das entradas no Ganho de Capital", g.ENTRADGP);
+      b.item("Total da corretagem", g.TOTCORRET, true);
+      b.item("Total do custo no ano dos Bens Vendidos", g.CUSTOANO, true);
+      b.item("Total do custo dos Bens Baixados", g.CUSTOANT, true);
+      b.item("Bens de pequeno valor", g.I3_04GCPVC);
+      b.item("Venda do único imóvel nos últimos 5 anos", g.I3_04UNICC);
+      b.item("Valor da redução na venda de imóveis", g.I3_04REDUC);
+      b.item("Total Abatimento de Isentos e Tributado", g.ISENTNAO);
+      b.item("Valor a receber no Ganho de capital", g.VALFUTUR);
+      return b.finish("Total das entradas no Ganho de Capital", g.ENTRADGP, false, false);
     }
     case 7: {
       const std::string before = std::to_string(baseYear - 1), after = std::to_string(baseYear);

@@ -129,4 +129,109 @@ std::vector<std::string> MUDA_LEAO_message(bool newSoRec) {
           "emitir a cobrança posterior da diferença com juros e correções.  "};
 }
 
+int nextMode(int mode) { return mode >= 1 && mode < 4 ? mode + 1 : 1; }
+
+ModeExplanation modeExplanation(int mode) {
+  ModeExplanation x;
+  const int m = mode >= 1 && mode <= 4 ? mode : 1;
+  x.title = std::string("PRENCHIMENTO ATUAL (") + (m == 2 ? "2)SO OS TOTAIS" : modeLabel(m));
+  switch (m) {
+    case 2:
+      x.lines = {"Esse modo deve ser usado para um cálculo rápido do Carnê Leão. ",
+                 "Na coluna Depen+Previ deverá ser informado a soma dos valores ",
+                 "O programa separa havendo dependentes o valor da  previdência.",
+                 "Caso tenha pensão a ser somada NÃO utilize esse modo. Use o modo 1",
+                 "O valor da pensão deve ser informada mês a mês na Tela F6."};
+      break;
+    case 3:
+      x.lines = {"Essa é a opção ideal para o preenchimento de declarações de ",
+                 "profisionais liberais. Deve ser usada principalmente quando ",
+                 "houver a necessidade de fazer um livro caixa completo.   "};
+      break;
+    case 4:
+      x.lines = {"Essa opção faz a conta ao inverso. Informado o valor do imposto ",
+                 "Dependentes+Previdencia e/ou livro caixa é calculado o valor   ",
+                 "do rendimento. Uma vêz calculado recomenda-se mudar a opção.    "};
+      break;
+    default:
+      x.lines = {"Essa é a opção ideal para o preenchimento da    ",
+                 "declaração. Deve ser usada principalmente quando ",
+                 "houver mais de uma pessoa física como pagadora.  "};
+  }
+  return x;
+}
+
+std::array<std::string, 9> gridHeadings(int mode, bool dependantPage, bool hasDependants, bool soRec) {
+  std::string five;
+  if (dependantPage) five = "Previdência";
+  else if (mode == 2 || mode == 4) five = hasDependants ? "Depen+Previ" : "Previdencia";
+  else five = "Dep+Pre+Pen";
+  return {"",          "Mês ",   "Pes.Física",  "Exterior",
+          "Livro Caixa", five,   soRec ? "LEAO PAGO *" : "Leao pago  ", soRec ? "L. devido  " : "L. DEVIDO *",
+          "Corrigido"};
+}
+
+bool typeCell(const Edition& e, LeaoGrid& g, int mode, int month, int column, Decimal value) {
+  if (month < 1 || month > 12 || column < kIncome || column > kPaid) return false;
+  g.at(month, column) = value;
+  g.total(column);
+  if (mode == 4 && (column == kCashBook || column == kDeductions || column == kPaid)) {
+    inverseMonth(e, g, month);  // also the month's tax due and its total
+    return true;
+  }
+  VE_LEAO(e, g, month);
+  g.total(kDue);
+  return true;
+}
+
+namespace {
+std::vector<std::string> wrongLetter(const std::string& letter, bool page) {
+  return {"O caracter " + letter + " digitado está errado", "Preencha com a letra T para Trabalho autonomo",
+           page ? "Preencha com a letra A se o rendimento for Aluguel" : "Preencha com a letra A para rendimento de Aluguel",
+           page ? "Preencha com a letra O se Outros rendimentos" : "Preencha com a letra O para Outros rendimentos"};
+}
+}  // namespace
+
+LetterCheck letterOfPage(const std::string& letter, int mode, const std::string& CODAT, const std::string& CDPRO) {
+  LetterCheck c;
+  if (letter != "T" && letter != "O" && letter != "A") {
+    c.accepted = false;
+    c.error = true;
+    c.message = wrongLetter(letter, true);
+    return c;
+  }
+  static const char* const kProfessions[] = {"225", "226", "229", "241", "255"};
+  bool professional = false;
+  for (const char* p : kProfessions) professional = professional || CDPRO == p;
+  if (letter == "T" && (mode == 2 || mode == 4) && CODAT == "11" && professional)
+    c.message = {"Não deve ser preenchido aqui para Profisionais Liberais",
+                 "Com ocupação código " + CDPRO + " como é esse contribuinte.",
+                 "Use o modo 1 ou 3, pois é preciso o CPF do Beneficiário"};
+  return c;
+}
+
+LetterCheck letterOfRow(const std::string& letter, const std::string& payerCpf, const std::string& beneficiaryCpf) {
+  LetterCheck c;
+  if (letter.empty()) return c;
+  if (letter != "T" && letter != "O" && letter != "A") {
+    c.accepted = false;
+    c.error = true;
+    c.message = wrongLetter(letter, false);
+    return c;
+  }
+  if (letter == "T") {
+    if (payerCpf.empty()) c.message = {"Para Trabalho Autônomo é necessário ter o CPF do pagador"};
+    return c;
+  }
+  const std::string word = letter == "O" ? "outros" : "aluguel";
+  if (payerCpf.empty() && !beneficiaryCpf.empty()) {
+    c.error = true;
+    c.message = {"Para " + word + " não é conveniente ter o CPF do Beneficiário"};
+  } else if (!payerCpf.empty()) {
+    c.message = {"Para " + word + " não é conveniente ter o CPF do pagador"};
+    if (!beneficiaryCpf.empty()) c.message.push_back("e nem preenchido o CPF do Beneficiário");
+  }
+  return c;
+}
+
 }  // namespace tx::tax

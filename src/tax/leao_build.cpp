@@ -107,7 +107,9 @@ void FDE_LEAO(Work& w) {
         Date d = date.date(row);
         if (d.empty()) continue;  // an entry without date counts nowhere
         g.v[d.month()][column] += amount.num(row);
-        monthly.f[d.month()]->set(row, amount.num(row));
+        // A dated entry has one amount: its month holds it, the others nothing (a date moved
+        // to another month leaves no amount behind).
+        for (int m = 1; m <= 12; ++m) monthly.f[m]->set(row, m == d.month() ? amount.num(row) : Decimal());
       } else {
         for (int m = 1; m <= 12; ++m) g.v[m][column] += monthly.f[m]->num(row);
       }

@@ -1,10 +1,36 @@
 // Simulations of the tax screen: an extra deduction, the income for a wanted balance.
 #include "tx/tax/simulations.h"
 
+#include <optional>
+
 #include "money_text.h"
 #include "tx/tax/progressive.h"
 
 namespace tx::tax {
+
+namespace {
+const Decimal kCent = *Decimal::parse("0.01");
+
+// The smallest income, in cents, whose tax reaches `target`. The tax grows with the income (each
+// deduction that depends on it grows more slowly) and is cut to cents, so halving the interval
+// of cents finds it exactly; a bracket's closed formula rounded to cents may fall a cent short
+// or, with a deduction that moves with the income, far off.
+template <class TaxOf>
+Decimal firstIncomeWithTax(Decimal target, const TaxOf& taxOf) {
+  Decimal lo, hi = Decimal(1000);
+  const Decimal most = *Decimal::parse("999999999999.99");
+  while (taxOf(hi) < target && hi < most) hi = min(hi * Decimal(2), most);
+  // lo gives less than the target (or is 0), hi reaches it.
+  if (taxOf(lo) >= target) return lo;
+  while (hi - lo > kCent) {
+    const Decimal mid = ((lo + hi) / Decimal(2)).round(2);
+    const Decimal m = mid <= lo ? lo + kCent : mid >= hi ? hi - kCent : mid;
+    if (taxOf(m) >= target) hi = m;
+    else lo = m;
+  }
+  return hi;
+}
+}  // namespace
 
 Decimal taxOfReturn(const Edition& e, const CalcResult& r, Decimal base) {
   base = max(base, Decimal());
@@ -16,8 +42,9 @@ Decimal simulateDeduction(const Edition& e, const CalcResult& r, Decimal deducti
   return t - min(r.I13_22T, round2(e.incentiveRate * t)) - r.i13(35) + r.i13(25);
 }
 
+// The discount as the return takes it: 20 % cut to cents, at most the cap.
 Decimal taxOfIncomeSimplified(const Edition& e, const CalcResult& r, Decimal income) {
-  return taxOfReturn(e, r, income - min(income * e.simplifiedRate, e.simplifiedCap));
+  return taxOfReturn(e, r, income - min(trunc2(income * e.simplifiedRate), e.simplifiedCap));
 }
 
 IncomeForBalance incomeForBalanceSimplified(const Edition& e, const CalcResult& r, Decimal balance) {
@@ -28,23 +55,7 @@ IncomeForBalance incomeForBalanceSimplified(const Edition& e, const CalcResult& 
     return out;
   }
   const Decimal T = balance + r.i13(35);
-  const Decimal top = e.annual.brackets[3].rate;
-  if (T >= e.simplifiedCapTaxFloor) {
-    out.income = ((T + e.annual.brackets[3].deduction + e.simplifiedCap * top) / top).round(2);
-    return out;
-  }
-  const Decimal share = Decimal(1) - e.simplifiedRate;
-  const Decimal cent = *Decimal::parse("0.01");
-  for (int k = 3; k >= 0; --k) {
-    const Bracket& b = e.annual.brackets[k];
-    out.income = ((T + b.deduction) / (share * b.rate)).round(2);
-    if (taxOfIncomeSimplified(e, r, out.income) == T) break;
-    // Rounded to cents the income may fall a fraction short: one cent more.
-    if (taxOfIncomeSimplified(e, r, out.income + cent) == T) {
-      out.income += cent;
-      break;
-    }
-  }
+  out.income = firstIncomeWithTax(T, [&](Decimal income) { return taxOfIncomeSimplified(e, r, income); });
   return out;
 }
 
@@ -60,18 +71,8 @@ IncomeForBalance incomeForBalanceComplete(const Edition& e, const CalcResult& r,
   auto deductionsFor = [&](Decimal income) {
     return others + min(r.I13_11T, round2(e.pensionCapRate * max(income, Decimal())));
   };
-  // Search the income whose tax equals T, with the pension limited to 12 % of that income.
-  Decimal D = r.i13(19);
-  for (int round = 0; round < 20; ++round) {
-    for (int k = 3; k >= 0; --k) {
-      const Bracket& b = e.annual.brackets[k];
-      out.income = ((T + b.deduction + D * b.rate) / b.rate).round(2);
-      if (taxOfReturn(e, r, out.income - D) == T) break;
-    }
-    Decimal next = deductionsFor(out.income);
-    if (next == D) break;
-    D = next;
-  }
+  // The tax of an income with its own deductions: the pension limited to 12 % of that income.
+  out.income = firstIncomeWithTax(T, [&](Decimal income) { return taxOfReturn(e, r, income - deductionsFor(income)); });
   return out;
 }
 

@@ -1,6 +1,7 @@
 // The register of returns in the headless screen: finding a taxpayer here, in another folder or
 // nowhere, registering a new one, the in-use warning, the list footer and type-ahead, the
 // details with their masked credentials, and the updated tax and refund list.
+#include "run_program.h"
 #include "shell_fixture.h"
 #include "tx/entry/blank_return.h"
 #include "tx/entry/return_tables.h"
@@ -107,6 +108,24 @@ TEST_F(Register, CpfInNoFolderIsReportedOrRegisteredAnew) {
   EXPECT_EQ(registerOf(other).size(), 1u);
 }
 
+TEST_F(Register, CommandElevenFetchesTheReceiptsOfDeliveredReturns) {
+  // The official program's folder with a transmitted return of the first taxpayer.
+  const std::string official = root + "/IRPF2022";
+  fs::create_directories(official + "/APLICACAO/DADOS");
+  auto w = tx::testing::runProgram({"python3", TX_DECLARATION_WRITER, official + "/Transmitidas", "full"});
+  ASSERT_EQ(w.status, 0) << w.out;
+  addReturns(data, {{"52998224725", "JOAO", {{"DENTREGA", *Date::ymd(2022, 4, 28)}}},
+                    {"11144477735", "BRUNO COSTA", {{"DENTREGA", *Date::ymd(2022, 4, 29)}}},
+                    {"39053344705", "CARLA NUNES", {}}});
+  programState().ROTAJAVA = official + "/APLICACAO/DADOS";
+  drv.keys({Event(key::Esc)});
+  MENUSELECT(11);
+  EXPECT_TRUE(drv.script.empty());
+  // The delivered return with a transmitted file has its receipt; the others are as they were.
+  for (const auto& r : registerOf(data))
+    EXPECT_EQ(r.value("NRORECIBO", ""), r.value("CPF", "") == "52998224725" ? "123456789091" : "") << r.dump();
+}
+
 TEST_F(Register, WrongCpfShowsTheRightDigits) {
   drv.type("11144477736").keys({Event(key::Enter), Event(key::Enter), Event(key::Esc)});
   MENUSELECT(11);
@@ -140,6 +159,9 @@ TEST_F(Register, ListFooterCountsAndTypeAhead) {
   EXPECT_TRUE(drv.script.empty());
   EXPECT_TRUE(everShown("   4 Decla. 2 Entregues  75.00% Simples  25.00% Compl  2 1 3 simp. 1 comp."));
   EXPECT_TRUE(everShown("Nome do Contribuinte"));
+  // Headings ruled off by "═", columns by "│", crossing where they meet.
+  EXPECT_TRUE(everShown("══════╪═"));
+  EXPECT_TRUE(everShown("│529.982.247-25"));
   EXPECT_EQ(programState().ULT_CPF, "52998224725");
   // F8: only the returns with rural activity.
   drv.shots.clear();

@@ -74,3 +74,45 @@ TEST(BalanceDetail, SuggestedFee) {
 
 }  // namespace
 }  // namespace tx::tax::test
+
+namespace tx::tax::test {
+namespace {
+
+TEST(BalanceDetail, VariableIncomeCapitalGainsAndSpouse) {
+  ReturnBuilder b;
+  b.company("40000.00");
+  b.withTotals({{"LUCRRVA", D("1200.00")}, {"PREJRVA", D("300.00")}, {"ENTRADGP", D("90000.00")},
+                {"CUSTOANO", D("70000.00")}});
+  b.withRegister({{"I13_1C", D("50000.00")}, {"I13_4C", D("5000.00")}, {"I9_2", D("45000.00")},
+                  {"I9_3", D("45000.00")}});
+  CalcResult r = b.calc();
+
+  DetailList variable = B_DETAL(4, r, true);
+  ASSERT_EQ(variable.rows.size(), 3u);
+  EXPECT_FALSE(variable.rows[0].use);
+  EXPECT_TRUE(variable.rows[1].use);  // a loss is a use of money
+  EXPECT_EQ(variable.rows[2].VALORDOC, D("900.00"));
+
+  DetailList gains = B_DETAL(6, r, true);
+  ASSERT_EQ(gains.rows.size(), 3u);
+  EXPECT_EQ(gains.rows[0].DESCRICAO, "Total das entradas no Ganho de Capital");
+  EXPECT_EQ(gains.rows[1].DESCRICAO, "Total do custo no ano dos Bens Vendidos");
+  EXPECT_EQ(gains.rows[2].VALORDOC, D("90000.00"));
+
+  DetailList spouse = spouseDetail(r, b.reg());
+  ASSERT_EQ(spouse.rows.size(), 5u);
+  EXPECT_EQ(spouse.rows[1].DESCRICAO, "- Total dos impostos pagos");
+  EXPECT_EQ(spouse.rows[1].VALORDOC, D("-5000.00"));
+  EXPECT_EQ(spouse.rows[4].DESCRICAO, "Diferença entre Rendimento e Saldo");
+  EXPECT_EQ(spouse.rows[4].VALORDOC, Decimal());
+
+  ReturnBuilder none;
+  none.company("40000.00");
+  CalcResult n = none.calc();
+  EXPECT_TRUE(B_DETAL(4, n, true).nothingDeclared);
+  EXPECT_TRUE(B_DETAL(6, n, true).nothingDeclared);
+  EXPECT_TRUE(spouseDetail(n, none.reg()).nothingDeclared);
+}
+
+}  // namespace
+}  // namespace tx::tax::test

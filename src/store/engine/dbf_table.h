@@ -272,7 +272,7 @@ class DbfTable final : public Table {
   Status reopenReplaced();
   Status writeHeader();
   Status repairIndexes();
-  Status buildIndex(Order& o, bool replaceExisting);
+  Status buildIndex(Order& o, bool replaceExisting, bool newFile = false);
   Status readRecord(uint32_t recno, std::string* out) const;
   // Reads the records 1..count in large chunks, handing each to fn(recno, raw).
   Status forEachRecord(const std::function<void(uint32_t, const char*)>& fn) const;

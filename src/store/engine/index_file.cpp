@@ -101,7 +101,7 @@ std::string IndexFile::build(const std::string& path, const KeyExpr& expr, uint3
 }
 
 std::string IndexFile::buildFromEntries(const std::string& path, const KeyExpr& expr, uint32_t generation,
-                                        std::string&& entries) {
+                                        std::string&& entries, bool forNewTable) {
   IndexFile ix;
   ix.path_ = path;
   ix.exprText_ = expr.text();
@@ -171,7 +171,7 @@ std::string IndexFile::buildFromEntries(const std::string& path, const KeyExpr& 
   os::File f;
   if (auto e = os::File::create(path, &f)) return "Não foi possível criar o índice " + path + ": " + e.text();
   os::Err e = f.writeAt(0, out.data(), out.size());
-  if (!e) e = f.sync();
+  if (!e) e = forNewTable ? os::syncCreated(f) : f.sync();
   if (e) {
     f.close();
     os::removeFile(path);  // nothing half written is left under the name

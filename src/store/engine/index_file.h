@@ -29,9 +29,11 @@ class IndexFile {
   // `rawAt(1..count)`, for the table generation `generation`. Synced before it returns.
   static std::string build(const std::string& path, const KeyExpr& expr, uint32_t generation, uint32_t count,
                            const std::function<const char*(uint32_t)>& rawAt);
-  // The same from entries already made (makeEntry), in any order; `entries` is consumed.
+  // The same from entries already made (makeEntry), in any order; `entries` is consumed. With
+  // `forNewTable` (the first index of a table just created) its sync may be deferred
+  // (os::syncCreated); an index that replaces another is always synced.
   static std::string buildFromEntries(const std::string& path, const KeyExpr& expr, uint32_t generation,
-                                      std::string&& entries);
+                                      std::string&& entries, bool forNewTable = false);
   // Opens an existing index file. Returns null with *err set when it is not ours or damaged.
   static std::unique_ptr<IndexFile> open(const std::string& path, std::string* err);
 

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace tx::os {
 
@@ -294,6 +296,65 @@ Err syncDir(const std::string& dir) {
   // Some network file systems refuse fsync on a folder; the rename itself is then all we have.
   if (r != 0 && e != EINVAL && e != EBADF) return {e};
   return {};
+}
+
+namespace {
+std::mutex g_deferMutex;
+int g_deferDepth = 0;
+std::set<std::string> g_deferredDirs;
+
+// True (with `dir` remembered) when a deferral is open.
+bool deferred(const std::string* dir) {
+  std::lock_guard<std::mutex> lock(g_deferMutex);
+  if (g_deferDepth == 0) return false;
+  if (dir) g_deferredDirs.insert(*dir);
+  return true;
+}
+}  // namespace
+
+Err syncCreated(const File& f) {
+  if (deferred(nullptr)) return {};
+  return f.sync();
+}
+
+Err syncCreationDir(const std::string& dir) {
+  if (deferred(&dir)) return {};
+  return syncDir(dir);
+}
+
+void beginDeferredCreations() {
+  std::lock_guard<std::mutex> lock(g_deferMutex);
+  ++g_deferDepth;
+}
+
+Err endDeferredCreations() {
+  std::set<std::string> dirs;
+  {
+    std::lock_guard<std::mutex> lock(g_deferMutex);
+    if (g_deferDepth == 0 || --g_deferDepth > 0) return {};
+    dirs.swap(g_deferredDirs);
+  }
+  Err first;
+  std::set<uint64_t> done;  // devices synced
+  for (const auto& dir : dirs) {
+    uint64_t dev = 0, ino = 0;
+    if (identityOf(dir, &dev, &ino)) continue;  // a folder gone meanwhile has nothing left to sync
+    if (!done.insert(dev).second) continue;
+    if (int e = injected("syncfs")) {
+      if (!first) first = {e};
+      continue;
+    }
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      if (!first) first = {errno};
+      continue;
+    }
+    int r = ::syncfs(fd);
+    int e = errno;
+    ::close(fd);
+    if (r != 0 && !first) first = {e};
+  }
+  return first;
 }
 
 Err identityOf(const std::string& path, uint64_t* dev, uint64_t* ino) {

@@ -97,6 +97,17 @@ Err renameFile(const std::string& from, const std::string& to);
 Err renameNoReplace(const std::string& from, const std::string& to);
 Err removeFile(const std::string& path);
 Err syncDir(const std::string& dir);
+// Syncs that make a newly created file (or a folder entry of one) durable. While a
+// deferral is open (beginDeferredCreations) they are left to its end, where one sync of each file
+// system the folders named are on makes every creation durable at once: a program starting on
+// an empty folder creates a hundred files, and a sync each would cost most of its start.
+// Syncs of files that hold data already (saves, journals, packs) are never deferred.
+Err syncCreated(const File& f);
+Err syncCreationDir(const std::string& dir);
+void beginDeferredCreations();
+// Ends one deferral; the last one syncs the file systems of the folders named meanwhile.
+Err endDeferredCreations();
+
 // Device and inode of the file at `path`.
 Err identityOf(const std::string& path, uint64_t* dev, uint64_t* ino);
 

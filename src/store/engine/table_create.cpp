@@ -31,7 +31,7 @@ os::Err writeWhole(const std::string& tmp, const std::string& bytes) {
   os::File f;
   os::Err e = os::File::create(tmp, &f);
   if (!e) e = f.writeAt(0, bytes.data(), bytes.size());
-  if (!e) e = f.sync();
+  if (!e) e = os::syncCreated(f);
   return e;
 }
 
@@ -122,6 +122,14 @@ Status Table::createWith(const std::string& pathIn, const Layout& layout,
     }
     return fail(e, path);
   }
+  return Status::ok();
+}
+
+void Table::deferCreationSyncs() { os::beginDeferredCreations(); }
+
+Status Table::endCreationSyncs() {
+  if (os::Err e = os::endDeferredCreations())
+    return Status::fail(Status::IoError, "Não foi possível gravar no disco as tabelas criadas: " + e.text());
   return Status::ok();
 }
 

@@ -55,7 +55,7 @@ Status Table::create(const std::string& pathIn, const Layout& layout) {
     os::removeFile(mt);
     os::File mf;
     std::string empty = memo::emptyFile();
-    if (auto e = os::File::create(mt, &mf); e || (e = mf.writeAt(0, empty.data(), empty.size())) || (e = mf.sync()) ||
+    if (auto e = os::File::create(mt, &mf); e || (e = mf.writeAt(0, empty.data(), empty.size())) || (e = os::syncCreated(mf)) ||
                                             (e = os::renameFile(mt, mp))) {
       os::removeFile(mt);
       return Status::fail(Status::IoError, "Não foi possível criar " + os::baseOf(mp) + ": " + e.text());
@@ -65,7 +65,7 @@ Status Table::create(const std::string& pathIn, const Layout& layout) {
   bytes += '\x1A';
   os::removeFile(tmp);
   os::File f;
-  if (auto e = os::File::create(tmp, &f); e || (e = f.writeAt(0, bytes.data(), bytes.size())) || (e = f.sync())) {
+  if (auto e = os::File::create(tmp, &f); e || (e = f.writeAt(0, bytes.data(), bytes.size())) || (e = os::syncCreated(f))) {
     os::removeFile(tmp);
     return Status::fail(Status::IoError, "Não foi possível criar " + os::baseOf(path) + ": " + e.text());
   }
@@ -74,7 +74,7 @@ Status Table::create(const std::string& pathIn, const Layout& layout) {
     if (e.code == EEXIST) return Status::fail(Status::Invalid, "O arquivo " + os::baseOf(path) + " já existe");
     return Status::fail(Status::IoError, "Não foi possível criar " + os::baseOf(path) + ": " + e.text());
   }
-  os::syncDir(os::dirOf(path));
+  os::syncCreationDir(os::dirOf(path));
   return Status::ok();
 }
 

@@ -5,14 +5,16 @@
 
 namespace tx {
 
-Status DbfTable::buildIndex(Order& o, bool replaceExisting) {
+// newFile: the index did not exist (its sync and folder entry may wait for the end of a
+// deferral of creations: see Table::deferCreationSyncs).
+Status DbfTable::buildIndex(Order& o, bool replaceExisting, bool newFile) {
   std::string tmp = os::tempNameFor(o.path);
   os::removeFile(tmp);
   std::string entries;
   entries.reserve(size_t(hdr_.recCount) * (o.expr->length() + 4));
   Status rs = forEachRecord([&](uint32_t r, const char* raw) { entries += IndexFile::makeEntry(o.expr->keyOf(raw), r); });
   if (rs.code != Status::Ok) return rs;
-  std::string err = IndexFile::buildFromEntries(tmp, *o.expr, hdr_.generation, std::move(entries));
+  std::string err = IndexFile::buildFromEntries(tmp, *o.expr, hdr_.generation, std::move(entries), newFile);
   if (!err.empty()) {
     os::removeFile(tmp);
     return Status::fail(Status::IoError, err);
@@ -22,7 +24,8 @@ Status DbfTable::buildIndex(Order& o, bool replaceExisting) {
     os::removeFile(tmp);
     if (e.code != EEXIST) return Status::fail(Status::IoError, "Não foi possível criar o índice " + o.path + ": " + e.text());
   }
-  os::syncDir(os::dirOf(o.path));
+  if (newFile) os::syncCreationDir(os::dirOf(o.path));
+  else os::syncDir(os::dirOf(o.path));
   auto f = IndexFile::open(o.path, &err);
   if (!f) return Status::fail(Status::Corrupt, err);
   o.file = std::move(f);
@@ -41,7 +44,8 @@ Status DbfTable::attachIndex(const std::string& indexPath, const std::string& ke
   Guard g(this, true);
   if (g.status.code != Status::Ok) return g.status;
   bool rebuild = true;
-  if (os::exists(o.path)) {
+  const bool existed = os::exists(o.path);
+  if (existed) {
     o.file = IndexFile::open(o.path, &err);
     auto norm = [](std::string s) {
       std::erase(s, ' ');
@@ -53,7 +57,7 @@ Status DbfTable::attachIndex(const std::string& indexPath, const std::string& ke
   if (rebuild) {
     if (deferred_)
       if (Status c = commitDeferred(); c.code != Status::Ok) return c;
-    Status s = buildIndex(o, true);
+    Status s = buildIndex(o, true, !existed);
     if (s.code != Status::Ok) return s;
     if (built) *built = true;
   }

@@ -23,6 +23,10 @@ struct OpenReturn {
   bool recovered = false;       // rebuilt from the work copies an interrupted edit left (LRECUPERA)
   std::string CATVATUAL = "S";  // rural activity on screen: "S" Brazil, "N" abroad
   int OPCIR_1 = 0;              // section of the screen on show: screen x 10 + page
+  // The carnê-leão page that opens a source list (sections 17, 18 and 24, variant OPCIR_1): the
+  // person (the dependant's CPF, empty for the titular) and the kind of rows of the grid column
+  // ("F" income from individuals, "E" abroad, "L" cash book, "P" social security, "I" tax paid).
+  std::string leaoPerson, leaoKind;
   // Editing time (seconds since midnight): the count started at INI_DECLA, the last save at
   // SEM_SALV; SEMHORA while the operator paused the clock (Alt+H). The time counted before the
   // current start is in IMP09's TEM_USO.

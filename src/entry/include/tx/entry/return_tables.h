@@ -1,10 +1,12 @@
 // Reading a return from the data folder's return tables, and replacing returns there.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tx/store/return_data.h"
+#include "tx/store/table.h"
 
 namespace tx::entry {
 
@@ -36,6 +38,8 @@ bool readReturn(const std::string& cpf, ReturnData& out);
 // CPFs of the register (IMP09) in register order; with markedOnly, only those marked for a bulk
 // operation (IMPRE = "S").
 std::vector<std::string> registerCpfs(bool markedOnly = false);
+// CPFs of the register records that `keep` accepts (read at each record), in register order.
+std::vector<std::string> registerCpfsWhere(const std::function<bool(const Table&)>& keep);
 
 // Outcome of writing one return.
 struct WriteOutcome {

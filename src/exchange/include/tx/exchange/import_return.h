@@ -117,6 +117,20 @@ struct ReceiptLookup {
 // receipt at 102-111 into RECIBOANT).
 ReceiptLookup BUSCAREC(const std::string& cpf, int mode, const std::string& ROTAJAVA, int exercise);
 
+// The receipts fetched for the data folder's returns delivered without one (BUSCAREC of each):
+// found ones are saved into the register (and their notes into the pending notes of a return
+// that has some), all in one save.
+struct ReceiptFetched {
+  ReceiptLookup lookup;
+  bool saved = false;     // found and written
+  std::string saveError;  // found but not written: why
+};
+struct ReceiptFetch {
+  std::vector<ReceiptFetched> returns;  // every return looked for, in register order
+  std::string error;                    // the folder's tables could not be read
+};
+[[nodiscard]] ReceiptFetch fetchMissingReceipts(const std::string& ROTAJAVA, int exercise);
+
 // BUSCAESTA: the summary figures of every return transmitted in `year` (four digits, the
 // exercise), one ULTANOS record each.
 struct YearSummary {

@@ -82,6 +82,8 @@ class Browse {
   int frozen = 0;             // columns always shown at the left
   bool appendRow = false;     // Down past the last row goes to an empty append row
   int colour = -1, selColour = -1;  // attributes (-1: the colour settings)
+  char32_t headingRule = U'─';  // the line under the headings
+  char32_t columnRule = 0;      // drawn between two columns (0: a blank)
 
   // Draws the list around the current row.
   void draw();

@@ -125,3 +125,22 @@ struct ReceiptsRequest {
 int batchReceipts(const ReceiptsRequest& request, std::ostream& out, std::ostream& err);
 
 }  // namespace tx::shell
+
+// --- simulations of the tax screen -----------------------------------------------------------
+namespace tx::shell {
+
+// What tx2022 simulate is told: the return and the simulations asked (amounts as typed, with a
+// decimal point; a balance may be negative, a refund).
+struct SimulateRequest {
+  std::string cpf;
+  std::string balance;    // NSIMPOSTO: the income that would give this balance
+  std::string deduction;  // NSDEDUCAO: the balance an extra deduction would leave (complete model)
+  std::string income;     // NSRECEITA: the simplified discount and tax of this income
+};
+// tx2022 simulate CPF [--balance X] [--deduction X] [--income X]: one JSON line with the return's
+// model and balance and the answer of each simulation asked; nothing stored changes. Exit status
+// 1 when the CPF is not there, an amount is not a number, or a simulation is refused (its
+// message on stderr).
+int batchSimulate(const SimulateRequest& request, std::ostream& out, std::ostream& err);
+
+}  // namespace tx::shell

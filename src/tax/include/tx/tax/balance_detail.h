@@ -24,10 +24,14 @@ struct DetailList {
 };
 
 // Lists computed from the return's own totals: 1 taxable income, 2 exempt income,
-// 3 exclusive taxation, 7 wealth variation, 8 taxes paid, 9 expenses. `baseYear` names the
-// years of the asset values. Lists 4, 5 and 6 belong to the variable-income, spouse and
-// capital-gain computations.
+// 3 exclusive taxation, 4 variable income (the year's gain and loss), 6 capital gains (the
+// year's totals), 7 wealth variation, 8 taxes paid, 9 expenses. `baseYear` names the years of
+// the asset values. List 5 is spouseDetail.
 DetailList B_DETAL(int list, const CalcResult& r, bool simplifiedBalance, int baseYear = 2021);
+
+// List 5: the spouse's values kept in the register (IMP09): base, exempt and exclusive income,
+// suspended income, tax paid, the spouse's total I9_2 and balance I9_3.
+DetailList spouseDetail(const CalcResult& r, const Record& imp09);
 
 // The fee the balance screen suggests for the return: size in thousands of bytes x price per
 // thousand + minutes spent x price per minute, at least the minimum.

@@ -83,6 +83,37 @@ struct ColumnFiveEdit {
 };
 ColumnFiveEdit CONF_CARNE(Decimal typed, Decimal K, bool titularPage, const std::string& answer);
 
+// Alt+A: the mode after `mode` (1 -> 2 -> 3 -> 4 -> 1).
+int nextMode(int mode);
+// The box title and lines shown when a mode is chosen with Alt+A ("PRENCHIMENTO ATUAL (" + label).
+struct ModeExplanation {
+  std::string title;
+  std::vector<std::string> lines;
+};
+ModeExplanation modeExplanation(int mode);
+
+// The headings of the grid's columns 1 ... 8 for an entry mode and page: column 5 names the
+// deductions it holds, and the star marks which of paid (SO_REC) or due counts in the year.
+std::array<std::string, 9> gridHeadings(int mode, bool dependantPage, bool hasDependants, bool soRec);
+
+// A cell typed in modes 2 and 4 (columns 2 ... 6, months 1 ... 12; column 5 already settled by
+// CONF_CARNE): the value is stored, in mode 4 a change of column 4, 5 or 6 recomputes the
+// month's income from the tax paid, the month's tax due and the totals are rebuilt. Column 8 is
+// left to CORR_DARF. False (nothing changed) for a cell that cannot be typed.
+bool typeCell(const Edition& e, LeaoGrid& g, int mode, int month, int column, Decimal value);
+
+// CHECK_LETRA: the type letter of the page (kind 1, TIPO_PF) or of an income row (kind 0).
+struct LetterCheck {
+  bool accepted = true;
+  bool error = false;                 // the message is an error notice (else information)
+  std::vector<std::string> message;   // empty: nothing to say
+};
+// Kind 1: `mode`, the nature of occupation CODAT and the occupation CDPRO say whether to warn a
+// professional to use the modes with the beneficiary's CPF.
+LetterCheck letterOfPage(const std::string& letter, int mode, const std::string& CODAT, const std::string& CDPRO);
+// Kind 0: the row's payer and beneficiary CPFs say whether the letter suits the row.
+LetterCheck letterOfRow(const std::string& letter, const std::string& payerCpf, const std::string& beneficiaryCpf);
+
 // The texts shown when SO_REC is switched (MUDA_LEAO), for the new value.
 std::vector<std::string> MUDA_LEAO_message(bool newSoRec);
 

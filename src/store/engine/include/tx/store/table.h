@@ -46,6 +46,13 @@ class Table {
   // os::syncDir of the caller, however many tables it writes. Fails (Invalid) when the name is
   // taken or a value does not fit its field; nothing is left behind on failure.
   static Status createWith(const std::string& path, const Layout& layout, const std::vector<Record>& records);
+  // A program starting on empty folders creates many tables and indexes. Between
+  // deferCreationSyncs() and endCreationSyncs() the syncs that make each new file and its folder
+  // entry durable are left out, and the end makes them all durable with one sync of each file
+  // system involved (a file created meanwhile is durable once it returns Ok). Syncs of files
+  // that already hold data are never left out. Deferrals nest; only the last end syncs.
+  static void deferCreationSyncs();
+  static Status endCreationSyncs();
   // Opens an existing table. Status Busy when another process holds it exclusively (or this
   // asks for exclusive and anyone holds it); NotFound; Corrupt for a damaged header.
   // File names are matched without regard to case in their folder; a name without extension
