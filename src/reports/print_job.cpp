@@ -7,6 +7,7 @@
 #include "tx/reports/page_render.h"
 #include "tx/reports/print_files.h"
 #include "tx/reports/printers.h"
+#include "tx/reports/rural_printout.h"
 
 namespace tx::reports {
 
@@ -16,6 +17,10 @@ PrintJob::PrintJob(JobSettings settings) : settings_(std::move(settings)) {
   producers[7] = [](DeclarationPrinter& p) { GRV_IMP(p); };
   producers[60] = producers[6];
   producers[70] = producers[7];
+  // The rural-activity annex: pages 14 and 15, appendix 140.
+  producers[14] = ruralPage14;
+  producers[15] = ruralPage15;
+  producers[140] = ruralAppendix;
 }
 
 std::string PrintJob::addContributor(const Contributor& who) {

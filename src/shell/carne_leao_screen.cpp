@@ -19,6 +19,7 @@
 #include "tx/store/text.h"
 #include "tx/tax/calc.h"
 #include "tx/tax/carne_leao.h"
+#include "tx/tax/checks.h"
 
 namespace tx::shell {
 namespace {
@@ -276,8 +277,11 @@ void readTipoPf(Page& p) {
   gets[0].width = 1;
   gets[0].valid = [&](Value& typed) {
     const std::string letter = trimBlanks(std::get<std::string>(typed));
-    tax::LetterCheck c = tax::letterOfPage(letter, p.mode(), trimBlanks(p.ret.IMP09.str("CODAT")),
-                                           trimBlanks(p.ret.IMP09.str("CDPRO")));
+    tax::LetterContext ctx;
+    ctx.mode = p.mode();
+    ctx.nature = trimBlanks(p.ret.IMP09.str("CODAT"));
+    ctx.occupation = trimBlanks(p.ret.IMP09.str("CDPRO"));
+    tax::LetterCheck c = tax::CHECK_LETRA(letter, 1, ctx);
     if (!c.message.empty()) AVISOSN(c.message, c.error ? 8 : 0);
     return c.accepted;
   };

@@ -7,6 +7,7 @@
 
 #include "tx/shell/batch.h"
 #include "tx/shell/batch_darf.h"
+#include "tx/shell/batch_rural.h"
 #include "tx/shell/batch_leao.h"
 #include "tx/shell/edition.h"
 #include "tx/shell/program.h"
@@ -111,6 +112,24 @@ int main(int argc, char** argv) {
   darf->add_option("--txt", darfReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
   darf->add_option("--pdf", darfReq.pdf, "Grava o PDF (A4)");
   common(darf);
+  // --- rural activity: the LCDPR file ---
+  tx::shell::LcdprRequest lcdprReq;
+  auto* lcdprCmd = app.add_subcommand("lcdpr", "Gera o arquivo do Livro Caixa Digital do Produtor Rural (LCDPR)");
+  lcdprCmd->add_option("CPF", lcdprReq.cpf, "CPF, 11 dígitos")->required();
+  lcdprCmd->add_option("--out", lcdprReq.out, "Pasta onde gravar o arquivo (senão a pasta do programa)");
+  common(lcdprCmd);
+  tx::shell::LcdprImportRequest lcdprImportReq;
+  auto* lcdprImportCmd = app.add_subcommand("lcdpr-import", "Importa um arquivo do LCDPR para a declaração do seu CPF");
+  lcdprImportCmd->add_option("FILE", lcdprImportReq.file, "Arquivo LCDPR (.txt)")->required();
+  lcdprImportCmd->add_flag("--create", lcdprImportReq.create, "Cria o contribuinte que não está na pasta");
+  common(lcdprImportCmd);
+  std::string cashBookCpf, cashBookFile;
+  auto* cashBookCmd =
+      app.add_subcommand("rural-cashbook-import", "Importa o arquivo do livro caixa da atividade rural para uma declaração");
+  cashBookCmd->add_option("CPF", cashBookCpf, "CPF, 11 dígitos")->required();
+  cashBookCmd->add_option("FILE", cashBookFile, "Arquivo do livro caixa rural")->required();
+  common(cashBookCmd);
+  // --- end of rural activity ---
   // tx2022 leao: the carnê-leão grids of a return.
   tx::shell::LeaoCommand leaoReq;
   auto* leao = app.add_subcommand("leao", "Carnê-leão mês a mês de uma declaração (JSON); digita meses nos modos 2 e 4");
@@ -151,6 +170,13 @@ int main(int argc, char** argv) {
   if (*print && printReq.all == !printReq.cpf.empty()) {
     std::cerr << "Informe um CPF ou --all\n";
     return 1;
+  }
+  if (*lcdprCmd || *lcdprImportCmd || *cashBookCmd) {
+    batch.readOnly = lcdprCmd->parsed();
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    if (*lcdprCmd) return tx::shell::batchLcdpr(lcdprReq, std::cout, std::cerr);
+    if (*cashBookCmd) return tx::shell::batchRuralCashBookImport(cashBookCpf, cashBookFile, std::cout, std::cerr);
+    return tx::shell::batchLcdprImport(lcdprImportReq, std::cout, std::cerr);
   }
   if (*leao) {
     batch.readOnly = !leaoReq.save;

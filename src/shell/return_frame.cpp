@@ -247,6 +247,18 @@ void toggleClock() {
   screen::MENS(0, r.SEMHORA ? "Contagem do tempo parada (Alt+H continua)" : "Contagem do tempo continua");
 }
 
+// The rural entries of the open return are kept in the LCDPR form (TIPO_LANCA 2 of the rural
+// data, the work copy of table 15).
+bool lcdprEntries() {
+  Table* t = workAreas().table(entry::workArea(15));
+  if (!t) return false;
+  const uint32_t at = t->recNo();
+  t->goTop();
+  const bool lcdpr = !t->eof() && t->num("TIPO_LANCA") == Decimal(2);
+  t->goTo(at);
+  return lcdpr;
+}
+
 }  // namespace
 
 bool editReturn(const std::string& cpf, bool newTaxpayer) {
@@ -271,7 +283,7 @@ bool editReturn(const std::string& cpf, bool newTaxpayer) {
     screen::display().surface().fill(1, 0, screen::kRows - 1, screen::kCols - 1, U' ',
                                      screen::attrOf(screen::colors().COR_ENCH_C));
     auto menu = std::make_unique<screen::LMenu>();
-    ReturnMenuCase c{frame.ret.dependants(), frame.ret.rural(), frame.ret.IMP09.num("TIPO_LANCA") == Decimal(2),
+    ReturnMenuCase c{frame.ret.dependants(), frame.ret.rural(), lcdprEntries(),
                      trimRight(frame.ret.IMP09.str("ZEB_EXTER")) == "S"};
     buildReturnMenu(*menu, c, [](int section, const std::string&) { MENUCOMUM(section); });
     menu->create();

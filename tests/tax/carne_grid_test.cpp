@@ -6,6 +6,7 @@
 
 #include "return_builder.h"
 #include "tx/tax/carne_leao.h"
+#include "tx/tax/checks.h"
 
 namespace tx::tax::test {
 namespace {
@@ -225,14 +226,14 @@ TEST(CarneLeaoGrid, TypeLetters) {
       {"Z", 0, 1, "", "", "", "", false, true, "O caracter Z digitado está errado"},
   };
   for (const C& c : cases) {
-    LetterCheck r = c.kind == 1 ? letterOfPage(c.letter, c.mode, c.codat, c.cdpro) : letterOfRow(c.letter, c.payer, c.beneficiary);
+    LetterCheck r = CHECK_LETRA(c.letter, c.kind, LetterContext{c.mode, c.codat, c.cdpro, c.payer, c.beneficiary});
     EXPECT_EQ(r.accepted, c.accepted) << c.letter << c.kind;
     EXPECT_EQ(r.error, c.error) << c.letter << c.kind;
     EXPECT_EQ(r.message.empty() ? std::string() : r.message[0], c.first) << c.letter << c.kind;
   }
-  EXPECT_EQ(letterOfRow("O", "98765432100", "11144477735").message.size(), 2u);
-  EXPECT_EQ(letterOfRow("X", "", "").message[2], "Preencha com a letra A para rendimento de Aluguel");
-  EXPECT_EQ(letterOfPage("X", 2, "", "").message[2], "Preencha com a letra A se o rendimento for Aluguel");
+  EXPECT_EQ(CHECK_LETRA("O", 0, LetterContext{1, "", "", "98765432100", "11144477735"}).message.size(), 2u);
+  EXPECT_EQ(CHECK_LETRA("X", 0, LetterContext{}).message[2], "Preencha com a letra A para rendimento de Aluguel");
+  EXPECT_EQ(CHECK_LETRA("X", 1, LetterContext{2}).message[2], "Preencha com a letra A se o rendimento for Aluguel");
 }
 
 }  // namespace

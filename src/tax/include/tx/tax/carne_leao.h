@@ -102,18 +102,6 @@ std::array<std::string, 9> gridHeadings(int mode, bool dependantPage, bool hasDe
 // left to CORR_DARF. False (nothing changed) for a cell that cannot be typed.
 bool typeCell(const Edition& e, LeaoGrid& g, int mode, int month, int column, Decimal value);
 
-// CHECK_LETRA: the type letter of the page (kind 1, TIPO_PF) or of an income row (kind 0).
-struct LetterCheck {
-  bool accepted = true;
-  bool error = false;                 // the message is an error notice (else information)
-  std::vector<std::string> message;   // empty: nothing to say
-};
-// Kind 1: `mode`, the nature of occupation CODAT and the occupation CDPRO say whether to warn a
-// professional to use the modes with the beneficiary's CPF.
-LetterCheck letterOfPage(const std::string& letter, int mode, const std::string& CODAT, const std::string& CDPRO);
-// Kind 0: the row's payer and beneficiary CPFs say whether the letter suits the row.
-LetterCheck letterOfRow(const std::string& letter, const std::string& payerCpf, const std::string& beneficiaryCpf);
-
 // The texts shown when SO_REC is switched (MUDA_LEAO), for the new value.
 std::vector<std::string> MUDA_LEAO_message(bool newSoRec);
 
