@@ -289,9 +289,11 @@ std::string getDisplay(const Get& g) {
   if (std::holds_alternative<bool>(*g.var)) s = std::get<bool>(*g.var) ? U"S" : U"N";
   s.resize(std::max<size_t>(ed.buf.size(), s.size()), U' ');
   if (ed.view < int(s.size())) s.resize(size_t(ed.view));
-  if (g.masked)
-    for (char32_t& c : s)
-      if (c != U' ') c = U'*';
+  if (g.masked) {
+    const bool blank = std::holds_alternative<std::string>(*g.var) &&
+                       std::get<std::string>(*g.var).find_first_not_of(' ') == std::string::npos;
+    for (char32_t& c : s) c = blank || c == U' ' ? U' ' : U'*';
+  }
   return toUtf8(s);
 }
 

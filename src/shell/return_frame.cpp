@@ -3,6 +3,7 @@
 #include "return_frame.h"
 
 #include "carne_leao_screen.h"
+#include "identification_screen.h"
 #include "return_screens.h"
 #include "sending.h"
 
@@ -142,6 +143,10 @@ int showScreen(Frame& f, entry::ScreenAt at) {
     ctx.params = programCalcParams();
     ctx.CANOANTER = CANOANTER;
     if (Status st = entry::checkOpenReturn(f.ret, ctx); !st) screen::AVISOSN(st.message, 8);
+  }
+  if (auto how = formPage(f.ret, at)) {  // identification, departure and status pages
+    if (*how == entry::SectionExit::Left) f.leaving = true;
+    return *how == entry::SectionExit::Key ? screen::vars().ULTTECLA : int(key::Esc);
   }
   if (at.OPCIR_1 == 21 || at.OPCIR_1 == 22) return RENDPF(f.ret, at.OPCIR_1, f.leaving);  // carnê-leão
   // The form screens of the computation: Alt+W and Alt+H run here and show the screen again.

@@ -130,8 +130,9 @@ TEST_F(ReturnFrame, LeftWithoutSavingNothingIsWritten) {
 }
 
 TEST_F(ReturnFrame, ScreensNotInThisVersionSayIt) {
-  open({Event(key::F(6)), Event(key::Enter), Event(key::F(12)), Event(key::Enter), Event(key::altLetter(U'T'))});
-  EXPECT_TRUE(everShown("(seção 61 da declaração)"));
+  open({Event(key::Alt | key::F(3)), Event(key::Enter), Event(key::F(12)), Event(key::Enter),
+        Event(key::altLetter(U'T'))});
+  EXPECT_TRUE(everShown("(seção 56 da declaração)"));
   // F12 without rural activity: the rural message, and the return stays where it was
   EXPECT_TRUE(everShown("Esse contribuinte não esta selecionado"));
 }
