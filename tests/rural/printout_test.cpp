@@ -22,7 +22,7 @@ std::string printed(ReturnBuilder& b, int set) {
   s.today = day(15, 4, 2022);
   tax::CalcResult r = b.calc();
   reports::PrintJob job(s);
-  EXPECT_EQ(job.addContributor({&b.data, &r, &COUNTRIES}), "");
+  EXPECT_EQ(job.addContributor({&r.data, &r, &COUNTRIES}), "");
   std::string f = job.printFile();
   reports::dropTrailingFormFeed(f);
   return f;

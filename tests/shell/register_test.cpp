@@ -93,11 +93,9 @@ TEST_F(Register, CpfInNoFolderIsReportedOrRegisteredAnew) {
   drv.shots.clear();
   drv.type("11144477735").keys({Event(key::Enter), Event('N')});
   drv.keys({Event(key::Enter), Event('S')}).type("CARLA NUNES").keys({Event(key::Enter)});
-  // the new return opens on the identification (not in this version: its notice); Alt+T leaves it saved
-  drv.keys({Event(key::Enter), Event(key::altLetter(U'T')), Event(key::Esc)});
+  drv.keys({Event(key::altLetter(U'T')), Event(key::Esc)});  // the new return opens; Alt+T leaves it saved
   MENUSELECT(11);
   EXPECT_TRUE(drv.script.empty());
-  EXPECT_TRUE(everShown("(seção 61 da declaração)"));
   EXPECT_EQ(shotsShowing("em nenhuma das Pastas indicadas. Inclui?") > 0, true);
   EXPECT_TRUE(everShown("Nome do Contribuinte:"));
   auto reg = registerOf(data);

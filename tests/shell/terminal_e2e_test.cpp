@@ -77,10 +77,6 @@ TEST_F(TerminalRun, RegisterANewTaxpayerByCpfAndFindItByName) {
   ASSERT_TRUE(t.waitFor("r", "Nome do Contribuinte:")) << t.capture("r");
   t.send("r", {"maria teste", "Enter"});
   ASSERT_TRUE(t.waitFor("r", "CPF:111.444.777-35 - MARIA TESTE")) << t.capture("r");  // the return is open
-  // a new taxpayer starts on the identification (not in this version: its notice)
-  ASSERT_TRUE(t.waitFor("r", "(seção 61 da declaração)")) << t.capture("r");
-  t.send("r", {"Enter"});
-  ASSERT_TRUE(gone(t, "(seção 61 da declaração)")) << t.capture("r");
   t.send("r", {"M-t"});
   ASSERT_TRUE(t.waitFor("r", "F1=Nome F2=CPF")) << t.capture("r");
   t.send("r", {"Escape"});

@@ -123,7 +123,7 @@ TEST(CarneLeaoGrid, WorkedMonthsInEachMode) {
     EXPECT_EQ(r.CARNEINSS, D(c.CARNEINSS));
     // the grid went back into the titular's record
     const Record* rec = nullptr;
-    for (const Record& x : b.data.records(12))
+    for (const Record& x : r.data.records(12))
       if (x.str("CPFDEPEN").find_first_not_of(' ') == std::string::npos) rec = &x;
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ(rec->num(monthField("I2_6", c.month)), D(c.due));
@@ -166,17 +166,19 @@ TEST(CarneLeaoGrid, AbroadAndDependantsGridsReachTheirOwnLines) {
 TEST(CarneLeaoGrid, DatedEntryMovedToAnotherMonthLeavesNothingBehind) {
   ReturnBuilder b;
   b.withTotals({{"CAL_AUTO", D("3")}});
-  Record& row = b.add(2, {{"I1_1", std::string("F")}, {"I1_11", std::string("S")}, {"I1_4", D("2000.00")},
-                          {"DT_LC", day(10, 3, 2021)}});
-  (void)b.calc();
-  row.set("DT_LC", day(10, 4, 2021));
+  b.add(2, {{"I1_1", std::string("F")}, {"I1_11", std::string("S")}, {"I1_4", D("2000.00")},
+            {"DT_LC", day(10, 3, 2021)}});
+  b.data = b.calc().data;  // what the computation refreshed is kept, as the editor keeps it
+  ASSERT_EQ(b.data.records(2)[0].num("I1_403"), D("2000.00"));
+  b.data.tables[2][0].set("DT_LC", day(10, 4, 2021));
   CalcResult r = b.calc();
   EXPECT_EQ(r.leao.titular()->at(3, kIncome), Decimal());
   EXPECT_EQ(r.leao.titular()->at(4, kIncome), D("2000.00"));
-  const Record& stored = b.data.records(2)[0];
+  const Record& stored = r.data.records(2)[0];
   EXPECT_EQ(stored.num("I1_403"), Decimal());
   EXPECT_EQ(stored.num("I1_404"), D("2000.00"));
   // mode 1 reads the monthly amounts, as mode 3 left them
+  b.data = r.data;
   b.withTotals({{"CAL_AUTO", D("1")}});
   EXPECT_EQ(b.calc().leao.titular()->at(4, kIncome), D("2000.00"));
 }

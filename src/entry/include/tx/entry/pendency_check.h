@@ -59,7 +59,7 @@ struct CheckOutcome {
 // What the check needs besides the return and its computation.
 struct CheckContext {
   tax::CalcParams params;  // edition, today
-  std::string CANOANTER = "21";
+  std::string CANOANTER = tax::YearDigits<-1>::text;
 };
 
 // The stage labels of the run's header ("Cálculos da Pag. 4  " ... "Dados Cadastrais    ").
