@@ -126,9 +126,8 @@ bool toValue(const FieldDef& f, const json& j, Value& out, std::string& error) {
         out = Date();
         break;
       }
-      std::optional<Date> d;
-      if (s.size() == 10 && s[4] == '-' && s[7] == '-') d = Date::fromStored(s.substr(0, 4) + s.substr(5, 2) + s.substr(8, 2));
-      if (!d || d->empty()) return bad("data inválida \"" + s + "\"");
+      std::optional<Date> d = dateFromIso(s);
+      if (!d) return bad("data inválida \"" + s + "\"");
       out = *d;
       break;
     }
@@ -204,10 +203,7 @@ std::string valueText(const FieldDef& f, const Value& v) {
       return t;
     }
     case FieldType::Date: {
-      const Date& d = std::get<Date>(v);
-      if (d.empty()) return "\"\"";
-      std::string s = d.stored();
-      return "\"" + s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2) + "\"";
+      return "\"" + isoDate(std::get<Date>(v)) + "\"";
     }
     case FieldType::Logical: return std::get<bool>(v) ? "true" : "false";
     default: return jsonString(std::get<std::string>(v));
@@ -288,6 +284,19 @@ std::string writeReturn(const ReturnData& data, const Clock& clock) {
   }
   out += "}}";
   return out;
+}
+
+std::string isoDate(Date d) {
+  if (d.empty()) return "";
+  const std::string s = d.stored();
+  return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2);
+}
+
+std::optional<Date> dateFromIso(std::string_view s) {
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
+  std::optional<Date> d = Date::fromStored(std::string(s.substr(0, 4)) + std::string(s.substr(5, 2)) + std::string(s.substr(8, 2)));
+  if (!d || d->empty()) return std::nullopt;
+  return d;
 }
 
 }  // namespace tx::exchange

@@ -46,7 +46,7 @@ std::array<Date, 8> quotaDueDates() {
 }
 
 std::string money(Decimal v) { return v.toString(2); }
-std::string day(Date d) { return exchange::jsonString(d.empty() ? std::string() : d.stored().substr(0, 4) + "-" + d.stored().substr(4, 2) + "-" + d.stored().substr(6, 2)); }
+std::string day(Date d) { return exchange::jsonString(exchange::isoDate(d)); }
 
 std::string darfLine(const payments::Darf& d, const payments::SiteHandOver& site, const tax::Edition& e) {
   using exchange::jsonString;
@@ -114,9 +114,8 @@ int batchDarf(const DarfCommand& c, std::ostream& out, std::ostream& err) {
   Date payment = clock().today();
   if (!c.payDate.empty()) {
     const std::string& p = c.payDate;
-    std::optional<Date> d;
-    if (p.size() == 10 && p[4] == '-' && p[7] == '-') d = Date::fromStored(p.substr(0, 4) + p.substr(5, 2) + p.substr(8, 2));
-    if (!d || d->empty()) {
+    std::optional<Date> d = exchange::dateFromIso(p);
+    if (!d) {
       err << "--pay-date inválida: " << p << " (AAAA-MM-DD)\n";
       return 1;
     }

@@ -14,6 +14,8 @@
 namespace tx::shell {
 namespace {
 
+using exchange::isoDate;
+
 class Line {
  public:
   Line& str(const char* name, const std::string& v) { return raw(name, exchange::jsonString(v)); }
@@ -28,13 +30,6 @@ class Line {
  private:
   std::string text_;
 };
-
-// Dates as the batch format writes them: "YYYY-MM-DD", "" when empty.
-std::string isoDate(Date d) {
-  if (d.empty()) return "";
-  std::string s = d.stored();
-  return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2);
-}
 
 std::string month2(const char* prefix, int m) { return prefix + std::string(m < 10 ? "0" : "") + std::to_string(m); }
 

@@ -5,6 +5,7 @@
 
 #include "tx/entry/return_tables.h"
 #include "tx/exchange/import_return.h"
+#include "tx/exchange/return_json.h"
 #include "tx/shell/batch.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/text.h"
@@ -13,18 +14,14 @@
 namespace tx::shell {
 namespace {
 
+using exchange::isoDate;
+
 namespace fs = std::filesystem;
 
 std::string oneLine(std::string s) {
   for (auto& c : s)
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
   return s;
-}
-
-std::string isoDate(Date d) {
-  if (d.empty()) return {};
-  std::string s = d.stored();
-  return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2);
 }
 
 // The terminal's ROTAJAVA setting in CONFIG.

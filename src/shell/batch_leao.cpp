@@ -16,14 +16,10 @@
 namespace tx::shell {
 namespace {
 
+using exchange::isoDate;
+
 using exchange::jsonString;
 using tax::LeaoGrid;
-
-std::string isoDate(Date d) {
-  if (d.empty()) return "";
-  const std::string s = d.stored();
-  return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2);
-}
 
 std::string row(const LeaoGrid& g, int m) {
   static const char* const kNames[] = {"", "income", "abroad", "cashBook", "deductions", "paid", "due", "corrected"};
@@ -88,9 +84,8 @@ int batchLeao(const LeaoCommand& c, std::ostream& out, std::ostream& err) {
   tax::CalcParams params = programCalcParams();
   if (!c.payDate.empty()) {
     const std::string& p = c.payDate;
-    std::optional<Date> d;
-    if (p.size() == 10 && p[4] == '-' && p[7] == '-') d = Date::fromStored(p.substr(0, 4) + p.substr(5, 2) + p.substr(8, 2));
-    if (!d || d->empty()) {
+    std::optional<Date> d = exchange::dateFromIso(p);
+    if (!d) {
       err << "--pay-date inválida: " << p << " (AAAA-MM-DD)\n";
       return 1;
     }

@@ -1,6 +1,7 @@
 // The batch interchange format of returns: "tx2022-return/1" JSON documents.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ std::vector<ParsedReturn> parseReturns(std::string_view text, const Clock& clock
 // and IMP01, those that differ from a blank return's), in layout order; numbers with their
 // field's decimals.
 std::string writeReturn(const ReturnData& data, const Clock& clock);
+
+// Dates as the batch format writes them: "YYYY-MM-DD", "" for the empty date.
+std::string isoDate(Date d);
+// A "YYYY-MM-DD" date; nullopt when the text is not one (the empty text included).
+std::optional<Date> dateFromIso(std::string_view text);
 
 // JSON text of a string (quoted and escaped).
 std::string jsonString(std::string_view utf8);
