@@ -509,6 +509,25 @@ std::vector<std::string> typedDarfFaults(const TypedDarf& t, std::string* cpfCnp
   return faults;
 }
 
+DarfOwner darfOwner(const tax::CalcResult& calc) {
+  bool holder = false, dependant = false;
+  for (const auto& g : calc.leao.grids) (g.cpfDepen.empty() ? holder : dependant) = true;
+  if (holder && dependant) return DarfOwner::Ask;
+  return dependant ? DarfOwner::Dependant : DarfOwner::Holder;
+}
+
+std::vector<std::string> dependantFaults(const ReturnData& data, const tax::CalcResult& calc, const std::string& cpf) {
+  const entry::DocCheck check = entry::VAL_CPF(cpf, true);
+  if (!check.ok) return check.message.empty() ? std::vector<std::string>{"CPF inválido"} : check.message;
+  const std::string digits = entry::TIRA_PONTO(cpf);
+  bool known = false;
+  for (const auto& d : data.records(3)) known = known || entry::TIRA_PONTO(d.str("CPFDEPEN")) == digits;
+  if (!known) return {"CPF não cadastrado como dependente"};
+  for (const auto& g : calc.leao.grids)
+    if (!g.cpfDepen.empty() && entry::TIRA_PONTO(g.cpfDepen) == digits) return {};
+  return {"Esse dependente não tem rendimentos!"};
+}
+
 std::vector<std::string> dueDateFaults(const std::array<Date, 8>& due, Decimal dollar) {
   std::vector<std::string> faults;
   for (size_t i = 0; i < due.size(); ++i)

@@ -138,6 +138,15 @@ std::vector<std::string> typedDarfFaults(const TypedDarf& t, std::string* cpfCnp
 // the office's settings, checked before they are stored. Empty when sound.
 std::vector<std::string> dueDateFaults(const std::array<Date, 8>& due, Decimal dollar);
 
+// Whose DARF of a monthly tax (carnê-leão, variable income, funds) in a job of one contributor,
+// by the persons of the monthly table: the holder's rows only, the dependants' only, or both (the
+// operator answers "Responda com Sim para Darf do Titular" / " Não para Darf do Dependente.").
+enum class DarfOwner { Holder, Dependant, Ask };
+DarfOwner darfOwner(const tax::CalcResult& calc);
+// The CPF typed in the box "CPF do Dependente": a sound CPF, one of the return's dependants, with
+// rows in the monthly table ("Esse dependente não tem rendimentos!"). Empty when accepted.
+std::vector<std::string> dependantFaults(const ReturnData& data, const tax::CalcResult& calc, const std::string& cpf);
+
 // The numbers a kind has DARFs for in this return: the quotas 1 ... QTD_QUOTA, the months with
 // tax left to pay, the donations of the fund; {0} for kinds of one DARF.
 std::vector<int> darfNumbers(const DarfSource& source, const DarfRequest& request);
