@@ -429,8 +429,8 @@ payments::DarfOutcome firstDarf(const payments::DarfSource& s, payments::DarfReq
 // Every contributor's DARFs of the job into its print file (the site's values shown for sheet 2):
 // the DARF confirmed on screen as it was left, the others of the range and of the other
 // contributors made alike. Returns the job's name, empty when nothing is to be sent.
-std::string printJob(const std::vector<std::string>& cpfs, payments::DarfRequest request, const Range& range,
-                     const payments::Darf& shown, int sheet, int copies) {
+std::string printJob(const std::vector<std::string>& cpfs, const std::string& shownCpf, payments::DarfRequest request,
+                     const Range& range, const payments::Darf& shown, int sheet, int copies) {
   screen::MENS(0, "Processando.......");
   reports::PrintDevice device;
   std::string name;
@@ -459,7 +459,9 @@ std::string printJob(const std::vector<std::string>& cpfs, payments::DarfRequest
       if (!c) continue;
       // A job of several contributors leaves out those who pay by automatic debit.
       if (cpfs.size() > 1 && c->data.single(9)->str("DEBITAUT") == "S") continue;
-      if (i == 0 && shown.kind == payments::DarfKind::Typed) {
+      const bool onScreen = c->data.cpf == shownCpf;
+      if (shown.kind == payments::DarfKind::Typed) {
+        if (!onScreen) continue;
         put(shown, c->data);
         break;  // a typed DARF is one form
       }
@@ -467,11 +469,13 @@ std::string printJob(const std::vector<std::string>& cpfs, payments::DarfRequest
       std::vector<int> numbers;
       if (range.first > 0) {
         for (int n = range.first; n <= range.last; ++n) numbers.push_back(n);
+      } else if (shown.kind == payments::DarfKind::ChildrenFund || shown.kind == payments::DarfKind::ElderlyFund) {
+        numbers = payments::darfNumbers(source, request);  // one DARF per donation
       } else {
         numbers.push_back(shown.number);
       }
       for (int n : numbers) {
-        if (i == 0 && n == shown.number) {
+        if (onScreen && n == shown.number) {
           put(shown, c->data);
           continue;
         }
@@ -510,9 +514,16 @@ std::string DARF_JOB(const std::vector<std::string>& cpfs, int sheet, int copies
     payments::DarfRequest request;
     request.kind = *kind;
     request.payment = today;
-    std::optional<Contributor> who = contributor(reader, cpfs.front(), today);
+    // The DARF on screen is the first contributor's (in a job of several, the first not paying by
+    // automatic debit).
+    std::optional<Contributor> who;
+    for (const auto& cpf : cpfs) {
+      who = contributor(reader, cpf, today);
+      if (who && (individual || who->data.single(9)->str("DEBITAUT") != "S")) break;
+      who.reset();
+    }
     if (!who) {
-      screen::AVISOSN("Contribuinte não encontrado: " + cpfs.front(), 8);
+      screen::AVISOSN("Nada para imprimir!!", 8);
       return "";
     }
     const payments::DarfSource source = sourceOf(*who);
@@ -574,7 +585,7 @@ std::string DARF_JOB(const std::vector<std::string>& cpfs, int sheet, int copies
     std::optional<payments::Darf> shown = window.run();
     if (!shown) continue;
     request.payment = shown->DF_PGTO;
-    return printJob(cpfs, request, range, *shown, sheet, copies);
+    return printJob(cpfs, who->data.cpf, request, range, *shown, sheet, copies);
   }
 }
 

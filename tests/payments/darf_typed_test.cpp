@@ -243,5 +243,26 @@ TEST(DarfTyped, PlainSheetGolden) {
   EXPECT_EQ(jobName(d, "22"), "Darf 2089 - 12-2021 - CONSTRUTORA LTDA");
 }
 
+TEST(DarfOwner, TheMonthlyTablesPersonsDecideWhoseDarfItIs) {
+  ReturnBuilder b;
+  b.dependant(1, 21, "11144477735");
+  tax::CalcResult calc;
+  tax::LeaoGrid holder, dependant;
+  dependant.cpfDepen = "11144477735";
+  EXPECT_EQ(darfOwner(calc), DarfOwner::Holder);  // no rows: the holder's
+  calc.leao.grids = {holder};
+  EXPECT_EQ(darfOwner(calc), DarfOwner::Holder);
+  calc.leao.grids = {dependant};
+  EXPECT_EQ(darfOwner(calc), DarfOwner::Dependant);
+  calc.leao.grids = {holder, dependant};
+  EXPECT_EQ(darfOwner(calc), DarfOwner::Ask);
+
+  EXPECT_TRUE(dependantFaults(b.data, calc, "111.444.777-35").empty());
+  EXPECT_EQ(dependantFaults(b.data, calc, "22255588846"), std::vector<std::string>{"CPF não cadastrado como dependente"});
+  EXPECT_FALSE(dependantFaults(b.data, calc, "11144477736").empty());  // wrong check digits
+  calc.leao.grids = {holder};
+  EXPECT_EQ(dependantFaults(b.data, calc, "11144477735"), std::vector<std::string>{"Esse dependente não tem rendimentos!"});
+}
+
 }  // namespace
 }  // namespace tx::payments

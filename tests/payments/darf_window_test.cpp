@@ -83,7 +83,7 @@ TEST_F(DarfWindow, ATypedDarfKeyedInItsBoxesAndPrinted) {
   MENUSELECT(51);
   EXPECT_TRUE(drv.script.empty());
   EXPECT_TRUE(everShown("MINISTÉRIO DA FAZENDA SRF"));
-  EXPECT_TRUE(everShown("Prim. dia útil após Vcto  01/02/2022"));
+  EXPECT_TRUE(everShown("Prim. dia útil após Vcto 01/02/2022"));
   EXPECT_TRUE(everShown("3,30%"));   // ten days late
   EXPECT_TRUE(everShown("1.043,00"));
   EXPECT_TRUE(everShown("Confirma a alteração ?"));
