@@ -517,9 +517,9 @@ DarfOwner darfOwner(const tax::CalcResult& calc) {
 }
 
 std::vector<std::string> dependantFaults(const ReturnData& data, const tax::CalcResult& calc, const std::string& cpf) {
-  const entry::DocCheck check = entry::VAL_CPF(cpf, true);
-  if (!check.ok) return check.message.empty() ? std::vector<std::string>{"CPF inválido"} : check.message;
   const std::string digits = entry::TIRA_PONTO(cpf);
+  const entry::DocCheck check = entry::VAL_CPF(digits, true);
+  if (!check.ok) return check.message.empty() ? std::vector<std::string>{"CPF inválido"} : check.message;
   bool known = false;
   for (const auto& d : data.records(3)) known = known || entry::TIRA_PONTO(d.str("CPFDEPEN")) == digits;
   if (!known) return {"CPF não cadastrado como dependente"};
