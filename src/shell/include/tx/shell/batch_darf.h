@@ -55,10 +55,12 @@ DarfDueDates readDarfDueDates();
 // DEFINE and the Selic table of the program folder (`params`, from programCalcParams).
 payments::DarfSource darfSource(const ReturnData& data, const tax::CalcResult& calc, const tax::CalcParams& params);
 
-// The DARF command of the print selection (report type 5) on screen: the kind, the quota or
-// month and the payment date are asked, every contributor's DARFs are written to the job's
-// print file (sheet 1 plain, 3 pre-printed) or, for sheet 2, their values shown for the payment
-// site. Returns the job's name, empty when nothing is to be sent.
+// The DARF command of the print selection (report type 5) on screen: the DARF menu ("Altera data
+// Darf" among its entries for one contributor), the questions of the kind (one or several quotas or
+// months, the holder or a dependant, the gain), the DARF window with its editable boxes and
+// "Confirma a alteração ?"; then every contributor's DARFs are written to the job's print file
+// (sheet 1 plain, 3 pre-printed) or, for sheet 2, their values shown for the payment site.
+// Returns the job's name, empty when nothing is to be sent.
 std::string DARF_JOB(const std::vector<std::string>& cpfs, int sheet, int copies);
 
 }  // namespace tx::shell
