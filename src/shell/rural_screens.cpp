@@ -147,7 +147,7 @@ class RuralScreen {
 
   void drawHerd() {
     for (size_t k = 0; k < rural::kHerdKinds.size(); ++k)
-      say(9 + int(k), 31 + 40, screen::TRANSFORM(Value(rural::finalStock(rec_, rural::kHerdKinds[k])), kHeads));
+      say(10 + int(k), 31 + 40, screen::TRANSFORM(Value(rural::finalStock(rec_, rural::kHerdKinds[k])), kHeads));
   }
 
   FormField field(int row, int col, const std::string& name, const char* picture, int width = 0) {
@@ -203,7 +203,7 @@ class RuralScreen {
     } else {
       for (size_t k = 0; k < rural::kHerdKinds.size(); ++k)
         for (int m = 1; m <= 5; ++m) {
-          FormField x = field(9 + int(k), 31 + 8 * (m - 1), rural::herdField(m, rural::kHerdKinds[k]), kHeads);
+          FormField x = field(10 + int(k), 31 + 8 * (m - 1), rural::herdField(m, rural::kHerdKinds[k]), kHeads);
           auto keep = x.apply;
           const std::string name = x.get.name;
           x.apply = [this, keep, name](Value& v) {
@@ -220,7 +220,7 @@ class RuralScreen {
           };
           f.push_back(std::move(x));
         }
-      f.push_back(field(13, 9, "I7_V1", "@S19", 19));
+      f.push_back(field(14, 9, "I7_V1", "@S19", 19));
     }
     for (size_t i = 0; i < f.size(); ++i) f[i].get.var = &values_[i];
     return f;

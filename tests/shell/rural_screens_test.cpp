@@ -74,7 +74,7 @@ TEST_F(RuralScreens, TypedValuesLandInTheActivityAndWrongOnesAreRefused) {
   // The result of the computation: the 20 % option on 1500.00 is a taxable result of 300.00.
   EXPECT_TRUE(shownAt(13, 60, screen::TRANSFORM(Value(Decimal(300)), "@E 999,999,999.99")));
   // Final cattle stock: 10 + 3 - 4.
-  EXPECT_TRUE(shownAt(9, 71, "     9"));
+  EXPECT_TRUE(shownAt(10, 71, "     9"));
 
   const nlohmann::json a = activity();
   EXPECT_EQ(a.value("I3_01OR", ""), "1500.00");
