@@ -202,6 +202,19 @@ TEST(RuralImport, LastYearsReturnNumbersPropertiesPerActivityAndCarriesBalances)
   EXPECT_EQ(f(t["IMP18"][0], "I9R_3"), "");
 }
 
+TEST(RuralImport, AResultAbroadOfZeroDollarsGivesNoRateAndKeepsItsFigures) {
+  Office o;
+  Outcome r = o.run({"import", "--create", o.declaration("zero-dollar")});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const json t = o.tables();
+  ASSERT_EQ(t["IMP16"].size(), 2u);
+  const json& abroad = by(t["IMP16"], "ATV_BRASIL", "N");
+  EXPECT_EQ(f(abroad, "CODPAIS"), "063");
+  EXPECT_EQ(f(abroad, "RECEXT"), "5000.0");
+  EXPECT_EQ(f(abroad, "VALUSE") + f(abroad, "OPC20US") + f(abroad, "OPC20RS"), "");
+  EXPECT_EQ(f(t["IMP09"][0], "ZEB_EXTER"), "S");
+}
+
 TEST(RuralImport, TheRuralActivityAloneLeavesTheRestOfTheReturn) {
   Office o;
   const fs::path in = o.files.path / "in.json";

@@ -5,7 +5,7 @@ The header and the identification come from the declaration writer of the exchan
 rural records ("50" to "57") are placed here from their body positions (1-based, inclusive, the
 body starting at the line's third character). It shares nothing with the program's reader.
 
-    write_rural_declaration.py OUT_DIR current|previous|none
+    write_rural_declaration.py OUT_DIR current|previous|none|zero-dollar
 """
 import os
 import sys
@@ -112,7 +112,11 @@ def main():
     out, scenario = sys.argv[1], sys.argv[2]
     year = 2021 if scenario == "previous" else 2022
     lines = [header(CPF, NAME, year), identification(CPF, NAME), "T9" + CPF]
-    if scenario != "none":
+    if scenario == "zero-dollar":
+        # A result abroad of zero dollars, and no property abroad for it.
+        lines += [prop("0", "11112222", 1, "SITIO", "ESTRADA", 10, 10000, 1, 1),
+                  abroad("063", 500000, 500000, 0, 0)]
+    elif scenario != "none":
         lines += [
             prop("0", "11112222", 7, "SÍTIO BOA VISTA", "ESTRADA DO CAFÉ KM 5", 1255, 10000, 1, 1),
             prop("0", "33334444", 9, "FAZENDA RIO", "ESTRADA KM 9", 3000, 5000, 2, 2),
