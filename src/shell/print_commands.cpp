@@ -285,7 +285,12 @@ std::optional<std::string> PEGA_CARTA() {
   screen::LDialog& mainw = screen::mainWindow();
   mainw.setKey(screen::key::F(1), [] {
     auto name = ESCOL_CART();
-    if (screen::Get* g = screen::activeGet(); name && g && g->var) *g->var = *name;
+    if (!name || !screen::activeGet()) return;
+    // Into the field being typed, as a paste would put it (the clipboard given back after).
+    const std::string kept = screen::display().clipboard();
+    screen::display().setClipboard(*name);
+    screen::LGETCLIPBOARD();
+    screen::display().setClipboard(kept);
   });
   screen::MENS(0, "Tecle F1 para ver as cartas disponíveis");
   screen::MENS(4, "Nome da Carta:", a);

@@ -265,7 +265,7 @@ TEST_F(PrintCommands, TheLetterIsAskedAndOneNotFoundStopsTheJob) {
   openConfig();
   std::ofstream(prog + "LEMBRETE.TXT") << "Prezado cliente\r\n";
   printToThePager(8, 1, 1);
-  drv.type("NADA").keys({Event(key::Enter)});
+  drv.type("NADA").keys({Event(key::Enter), Event(key::Enter)});  // the name; the notice
   MENUSELECT(51);
   EXPECT_TRUE(drv.script.empty());
   EXPECT_TRUE(everShown("Tecle F1 para ver as cartas disponíveis"));
