@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tx/entry/asset_details_window.h"
+#include "tx/entry/code_lookup.h"
 #include "tx/entry/document_numbers.h"
 #include "tx/entry/pendency_check.h"
+#include "tx/entry/register_figures.h"
 #include "tx/entry/section_columns.h"
 #include "tx/entry/section_months.h"
 #include "tx/entry/section_rules.h"
@@ -21,6 +24,7 @@
 #include "tx/screen/picture.h"
 #include "tx/screen/windows.h"
 #include "tx/store/catalogue.h"
+#include "tx/store/credentials.h"
 #include "tx/store/text.h"
 #include "tx/tax/calc.h"
 #include "tx/tax/checks.h"
@@ -51,7 +55,10 @@ SectionContext contextOf(const OpenReturn& ret) {
   return c;
 }
 
-bool isScreenKey(int k) {
+// Keys that end the grid of a return's list to show another screen (lists outside the return
+// keep them: F1, F2 and F3 order the register's lists there).
+bool isScreenKey(int k, int opc) {
+  if (opc >= 40) return false;
   if (k >= key::F1 && k <= key::F(12)) return true;
   for (int f : {1, 2, 3, 7})
     if (k == key::alt(key::F(f))) return true;
@@ -103,6 +110,46 @@ ReturnData copiesOf(const OpenReturn& ret, std::initializer_list<int> tables) {
   return d;
 }
 
+// Column numbers from here on are columns of the section shown through SectionSource.
+constexpr int kShownColumn = 10000;
+
+// The rows of a list as the grid shows them: the table's fields, with the columns that show the
+// text of a code (the status of a return) and the masked credentials worked out here.
+class SectionSource : public RowSource {
+ public:
+  SectionSource(TableSource& rows, Table& t, const SectionDef& def) : rows_(rows), t_(t), def_(def) {
+    for (const SectionColumn& c : def.columns) {
+      if (!c.described) continue;
+      std::optional<CellCodeList> list = cellCodeList(def.OPC, def.variant, c.field);
+      if (!list) continue;
+      if (auto rows = cellCodeRows(*list))
+        for (const CodeRow& r : *rows) names_[c.field + "=" + r.code] = r.description;
+    }
+  }
+  void goTop() override { rows_.goTop(); }
+  void goBottom() override { rows_.goBottom(); }
+  long skip(long n) override { return rows_.skip(n); }
+  bool empty() const override { return rows_.empty(); }
+  bool seek(std::string_view prefix) override { return rows_.seek(prefix); }
+  bool append() override { return rows_.append(); }
+  Value value(int column) const override {
+    if (column < kShownColumn) return rows_.value(column);
+    const SectionColumn& c = def_.columns[size_t(column - kShownColumn)];
+    if (c.secret) return masked(trimRight(t_.str(c.field)));
+    auto it = names_.find(c.field + "=" + codeText(t_.get(t_.layout().find(c.field))));
+    return it == names_.end() ? std::string() : it->second;
+  }
+
+ private:
+  TableSource& rows_;
+  Table& t_;
+  const SectionDef& def_;
+  std::map<std::string, std::string> names_;  // "field=code" -> the code's text
+};
+
+// Lists that go on past their last row into an empty row for a new record.
+bool takesNewRows(int opc) { return opc < 50 || opc == 59; }
+
 class SectionGrid {
  public:
   SectionGrid(SectionDef def, OpenReturn& ret, Table& t, int area)
@@ -111,17 +158,20 @@ class SectionGrid {
         t_(t),
         area_(area),
         rows_(t),
-        src_(rows_),
+        shown_(rows_, t, def_),
+        src_(shown_),
         grid_(src_, kTop, kLeft, kBottom, kRight) {
     for (size_t c = 0; c < def_.columns.size(); ++c) {
       const SectionColumn& col = def_.columns[c];
       int width = 0;
       Picture p = Picture::parse(col.picture);
       if (p.scroll > 0) width = std::max<int>(p.scroll, int(toU32(col.heading).size()));
-      grid_.columns.push_back({col.heading, col.picture, t_.layout().find(col.field), width});
+      const bool computed = col.secret || col.described;
+      grid_.columns.push_back({col.heading, computed ? std::string() : col.picture,
+                               computed ? kShownColumn + int(c) : t_.layout().find(col.field), width});
     }
     grid_.frozen = def_.frozen;
-    grid_.appendRow = true;
+    grid_.appendRow = takesNewRows(def_.OPC);
     filter_ = [d = def_](const Table& tb) { return d.accepts(tb.record()); };
     t_.setFilter(filter_);
   }
@@ -170,6 +220,8 @@ class SectionGrid {
   void editCell();
   CellCheck preCheck();
   CellCheck check(const std::string& name, const Value& v);
+  CellCheck lookUpCode(const CellCodeList& list, CellCheck c, const Value& before, int width);
+  void editSecret();
   void afterWrite(const std::string& name, const Value& v, int& extraMoves);
   void recomputeTotals();
   void exitKey(int last, int extraMoves);
@@ -190,6 +242,7 @@ class SectionGrid {
   Table& t_;
   int area_;
   TableSource rows_;
+  SectionSource shown_;
   AppendRowSource src_;
   Browse grid_;
   bool appendMode_ = false;
@@ -408,6 +461,12 @@ CellCheck SectionGrid::check(const std::string& f, const Value& v) {
       if (f == "DT_LC" && std::holds_alternative<Date>(v))
         return {true, Value(leaoEntryDate(std::get<Date>(v), tax::edition2022().baseYear)), {}};
       break;
+    case SectionKind::Plain:
+      if (def_.OPC == 52 && (f == "RECIBOATU" || f == "RECIBOANT")) {
+        if (trimBlanks(text()).empty()) return {true, v, {}};
+        return doc(receiptCheck(text()));
+      }
+      break;
     case SectionKind::Assets:
       if (f == "GRPO") return checkGroup(text());
       if (f == "CODB") return {true, Value(normaliseCode(text(), trimBlanks(row.str("GRPO")))), {}};
@@ -418,6 +477,72 @@ CellCheck SectionGrid::check(const std::string& f, const Value& v) {
       break;
   }
   return {true, v, {}};
+}
+
+// TES_COD: a code checked by its cell's rules is looked up in its code list. Found, its text is
+// shown; not found (or a group that does not exist), the pick list replaces it, and Esc there
+// gives back the value the cell had. An empty code and a cell without a list installed stay.
+CellCheck SectionGrid::lookUpCode(const CellCodeList& list, CellCheck c, const Value& before, int width) {
+  const bool unknownGroup = !c.ok && list.groups;
+  if (!c.ok && !unknownGroup) return c;
+  const std::string typed = codeText(unknownGroup ? Value(std::string("?")) : c.value);
+  if (typed.empty() || typed == "0") return c;
+  auto rows = cellCodeRows(list, appendMode_ ? std::string() : trimBlanks(t_.str("GRPO")));
+  if (!rows) return c;
+  auto same = [](const std::string& a, const std::string& b) {
+    const bool digits = !a.empty() && !b.empty() && a.find_first_not_of("0123456789") == std::string::npos &&
+                        b.find_first_not_of("0123456789") == std::string::npos;
+    return digits ? std::stoll(a) == std::stoll(b) : a == b;
+  };
+  for (const CodeRow& r : *rows)
+    if (same(r.code, typed)) {
+      if (!c.message.empty()) AVISOSN(c.message, c.warning ? 0 : 8);
+      AVISOSN(r.description, 0, {}, "Descrição");
+      c.message.clear();
+      return c;
+    }
+  if (!c.message.empty()) AVISOSN(c.message, c.warning ? 0 : 8);
+  c.message.clear();
+  std::optional<CodeRow> chosen = pickCode(list.title, *rows);
+  c.ok = true;
+  c.warning = false;
+  c.value = chosen ? codeValue(*chosen, before, width) : before;
+  if (chosen && list.groups) c.value = Value(normaliseGroup(chosen->code));
+  return c;
+}
+
+// A site access credential of the register: typed in clear in a masked field, stored in its
+// protected form (never in clear).
+void SectionGrid::editSecret() {
+  if (appendMode_ || t_.eof()) return;
+  const std::string& name = column().field;
+  const CredentialField& cf = name == "CODACESSO" ? kAccessCode : kAccessPassword;
+  std::string error;
+  auto keyFile = CredentialKey::open(storeContext().ARQDEF, true, &error);
+  std::string why;
+  auto clear = readCredential(t_.record(), cf, keyFile ? &*keyFile : nullptr, &why);
+  Value v = clear.value_or(std::string());
+  std::vector<Get> gets(1);
+  Get& g = gets[0];
+  g.row = kTop + 2 + grid_.screenRow();
+  g.col = std::max(grid_.columnLeft(grid_.column()), kLeft);
+  g.var = &v;
+  g.picture = column().picture;
+  g.width = cf.maxClear;
+  g.masked = true;
+  if (READ(gets, {key::Up, key::Down, key::PgUp, key::PgDn}) == ReadExit::Escaped) return;
+  const int last = vars().ULTTECLA;
+  const std::string typed = trimBlanks(std::get<std::string>(v));
+  if (typed != trimBlanks(clear.value_or(std::string()))) {
+    Record r = t_.record();
+    why = error;
+    if (!keyFile || !writeCredential(r, cf, *keyFile, typed, &why)) {
+      AVISOSN(std::vector<std::string>{"A senha e o código de acesso não foram guardados:", why}, 8);
+      return;
+    }
+    if (!write(name, Value(r.str(name)))) return;
+  }
+  exitKey(last, 0);
 }
 
 void SectionGrid::recomputeTotals() {
@@ -489,10 +614,17 @@ void SectionGrid::editCell() {
     return;
   }
   const SectionColumn& col = column();
+  if (col.described) return;
+  if (col.secret) return editSecret();
   int f = field(col.field);
   if (f < 0) return;
   const FieldDef& fd = t_.layout().fields[size_t(f)];
   Value v = appendMode_ ? blankValue(fd) : t_.get(f);
+  const Value before = v;
+  // a cell that holds a code: F1, F2 or F3 open its code list
+  const std::optional<CellCodeList> codes = cellCodeList(def_.OPC, def_.variant, col.field);
+  std::vector<int> exits = {key::Up, key::Down, key::PgUp, key::PgDn};
+  if (codes) exits.insert(exits.end(), {key::F(1), key::F(2), key::F(3)});
   std::vector<Get> gets(1);
   Get& g = gets[0];
   g.row = kTop + 2 + grid_.screenRow();
@@ -505,10 +637,20 @@ void SectionGrid::editCell() {
     g.intDigits = fd.width - (fd.decimals > 0 ? fd.decimals + 1 : 0);
   }
   for (;;) {
-    ReadExit r = READ(gets, {key::Up, key::Down, key::PgUp, key::PgDn});
+    ReadExit r = READ(gets, exits);
     if (r == ReadExit::Escaped) return;
     int last = vars().ULTTECLA;
+    const bool listKey = r == ReadExit::Key && (last == key::F(1) || last == key::F(2) || last == key::F(3));
+    if (listKey) {
+      auto rows = cellCodeRows(*codes, appendMode_ ? std::string() : trimBlanks(t_.str("GRPO")));
+      std::optional<CodeRow> chosen = rows ? pickCode(codes->title, *rows) : std::nullopt;
+      if (!rows) AVISOSN("A tabela de códigos não está disponível nesta pasta do programa.", 8);
+      if (!chosen) continue;  // back in the cell
+      v = codeValue(*chosen, before, fd.width);
+      last = key::Enter;  // taken as if typed and confirmed
+    }
     CellCheck c = check(col.field, v);
+    if (codes) c = lookUpCode(*codes, c, before, fd.width);
     if (!c.message.empty()) AVISOSN(c.message, c.warning ? 0 : 8);
     if (!c.ok) continue;  // the cursor stays in the cell
     if (!std::holds_alternative<std::string>(c.value) || fd.type == FieldType::Character)
@@ -804,13 +946,14 @@ void SectionGrid::monthlyBreakdown() {
 }
 
 void SectionGrid::copyCell() {
-  if (appendMode_ || t_.eof()) return;
+  if (appendMode_ || t_.eof() || column().secret || column().described) return;
   Value v = t_.get(field(column().field));
   gridClipboard() = v;
   display().setClipboard(valueToClipboard(v, column().picture));
 }
 
 void SectionGrid::pasteCell() {
+  if (column().secret || column().described) return display().bell();
   int f = field(column().field);
   if (f < 0) return;
   const FieldDef& fd = t_.layout().fields[size_t(f)];
@@ -883,7 +1026,7 @@ SectionExit SectionGrid::run() {
   if (!hint.empty()) MENS(0, hint);
   t_.goTop();
   if (started_ && startPosition_ >= 0) goToPosition(startPosition_);
-  if (src_.empty() || (started_ && startPosition_ < 0)) enterAppend();
+  if (takesNewRows(def_.OPC) && (src_.empty() || (started_ && startPosition_ < 0))) enterAppend();
   SectionExit exit = SectionExit::Escaped;
   for (;;) {
     fixColumn();
@@ -891,7 +1034,7 @@ SectionExit SectionGrid::run() {
     drawFooters();
     Event e = display().inkey();
     const int k = e.key;
-    if (k == key::Tab || k == key::BackTab || isScreenKey(k)) {
+    if (k == key::Tab || k == key::BackTab || isScreenKey(k, def_.OPC)) {
       exit = SectionExit::Key;
       break;
     }
@@ -929,12 +1072,24 @@ SectionExit SectionGrid::run() {
       fromCatalogue();
       continue;
     }
+    if (def_.keyOrders && (k == key::F(1) || k == key::F(2) || k == key::F(3))) {
+      // F1 by name, F2 by CPF, F3 by status; the cursor stays on its row
+      const uint32_t at = t_.recNo();
+      t_.setOrder(k == key::F(1) ? 2 : k == key::F(2) ? 1 : 3);
+      t_.goTo(at);
+      continue;
+    }
+    if (k == key::CtrlJ && def_.OPC == 52) {  // the e-CAC and the INSS pages are not in this version
+      AVISOSN(std::vector<std::string>{"Esta função ainda não está disponível nesta versão do programa."}, 0, {},
+              "Aviso");
+      continue;
+    }
     if (k == key::Del) {
-      deleteRow();
+      if (def_.OPC < 51 || def_.OPC == 59) deleteRow();
       continue;
     }
     if (k == key::Ins) {
-      insertRow();
+      if (def_.OPC < 46) insertRow();
       continue;
     }
     if (k == key::alt('l')) {
