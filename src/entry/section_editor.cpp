@@ -43,6 +43,16 @@ Value& gridClipboard() {
   return v;
 }
 
+// The text gathered cell by cell with Alt+Up (Alt+End hands it to the clipboard).
+std::string& gatheredText() {
+  static std::string t;
+  return t;
+}
+
+void notAvailable() {
+  AVISOSN(std::vector<std::string>{"Esta função ainda não está disponível nesta versão do programa."}, 0, {}, "Aviso");
+}
+
 SectionContext contextOf(const OpenReturn& ret) {
   SectionContext c;
   c.finalReturn = trimBlanks(ret.IMP01.str("DecFinal")) == "S";
@@ -236,6 +246,12 @@ class SectionGrid {
   void pasteCell();
   void fromCatalogue();
   void toCatalogue();
+  void gatherCell();
+  void appendToDescription();
+  void pasteLines();
+  void subtotalMark(bool last);
+  const std::string& descriptionField() const;
+  bool takesLines() const { return numbered() || def_.kind == SectionKind::Notes; }
 
   SectionDef def_;
   OpenReturn& ret_;
@@ -251,6 +267,7 @@ class SectionGrid {
   bool started_ = false;
   long startPosition_ = 0, lastPosition_ = 0;
   int frameKey_ = 0;
+  long subtotalFirst_ = -1;  // the row marked with Alt+2 (-1 none)
 
   // Runs `f` over every record of the work copy (the section's filter lifted meanwhile).
   template <class F>
@@ -650,7 +667,7 @@ void SectionGrid::editCell() {
       last = key::Enter;  // taken as if typed and confirmed
     }
     CellCheck c = check(col.field, v);
-    if (codes) c = lookUpCode(*codes, c, before, fd.width);
+    if (codes && !listKey) c = lookUpCode(*codes, c, before, fd.width);  // a code picked is in its list
     if (!c.message.empty()) AVISOSN(c.message, c.warning ? 0 : 8);
     if (!c.ok) continue;  // the cursor stays in the cell
     if (!std::holds_alternative<std::string>(c.value) || fd.type == FieldType::Character)
@@ -971,6 +988,97 @@ void SectionGrid::pasteCell() {
   afterWrite(column().field, c.value, extra);
 }
 
+const std::string& SectionGrid::descriptionField() const {
+  static const std::string assets = "I7_2", debts = "I8_2", notes = "OBSERV", personal = "NOTAS";
+  if (def_.kind == SectionKind::Assets) return assets;
+  if (def_.kind == SectionKind::Debts) return debts;
+  return def_.variant == 2 ? personal : notes;
+}
+
+// Alt+Up: the current cell joins the gathered text (a text and a line break; a number 12
+// characters wide with 2 decimals).
+void SectionGrid::gatherCell() {
+  if (!takesLines() || appendMode_ || t_.eof() || column().secret || column().described) return;
+  const Value v = t_.get(field(column().field));
+  if (const auto* d = std::get_if<Decimal>(&v)) {
+    std::string n = d->toString(2);
+    gatheredText() += std::string(n.size() < 12 ? 12 - n.size() : 0, ' ') + n;
+  } else {
+    gatheredText() += trimRight(t_.str(column().field)) + "\n";
+  }
+  MENS(0, "Copiado para a área de transferência com Alt End");
+}
+
+// Alt+J: the text copied with Alt+M goes to the end of the row's description.
+void SectionGrid::appendToDescription() {
+  if (!numbered() || appendMode_ || t_.eof()) return;
+  const auto* clip = std::get_if<std::string>(&gridClipboard());
+  if (!clip || trimBlanks(*clip).empty()) return display().bell();
+  if (AVISOSN(std::vector<std::string>{"Essa opção acrescenta os dados copiados com ALT M",
+                                       " para o fim dessa descrição.Confirma?"},
+              2) != "S")
+    return;
+  const std::string& f = descriptionField();
+  const int width = t_.layout().fields[size_t(field(f))].width;
+  std::string joined = trimRight(t_.str(f));
+  joined += (joined.empty() ? "" : " ") + trimBlanks(*clip);
+  std::u32string u = toU32(joined);
+  if (int(u.size()) > width) u.resize(size_t(width));
+  (void)write(f, Value(toUtf8(u)));
+}
+
+// Alt+Down: the clipboard's lines become rows after the last one (asset and debt descriptions,
+// notes cut at 75 characters; a note from the notices list is kept as a personal one, code 99).
+void SectionGrid::pasteLines() {
+  if (!takesLines()) return;
+  std::vector<std::string> lines;
+  std::string line;
+  for (char ch : display().clipboard() + "\n") {
+    if (ch == '\r') continue;
+    if (ch != '\n') {
+      line += ch;
+      continue;
+    }
+    if (!trimBlanks(line).empty()) lines.push_back(trimBlanks(line));
+    line.clear();
+  }
+  if (lines.empty()) return display().bell();
+  const std::string& f = descriptionField();
+  const int width = def_.kind == SectionKind::Notes ? 75 : t_.layout().fields[size_t(field(f))].width;
+  for (const std::string& l : lines) {
+    std::u32string u = toU32(l);
+    if (int(u.size()) > width) u.resize(size_t(width));
+    select();
+    t_.goBottom();
+    if (!appendMode_) enterAppend();
+    if (!write(f, Value(toUtf8(u)))) return;
+    if (def_.kind == SectionKind::Notes && def_.variant != 2 && !write("CODERR", Value(Decimal(99)))) return;
+  }
+  if (numbered()) recomputeTotals();
+}
+
+// Alt+2 marks the first row of a subtotal, Alt+3 the last one and shows the sum of the values
+// between them.
+void SectionGrid::subtotalMark(bool last) {
+  if (appendMode_ || t_.eof()) return;
+  if (!last) {
+    subtotalFirst_ = position();
+    MENS(0, "Marcado o início do subtotal. Alt 3 marca o fim.");
+    return;
+  }
+  if (subtotalFirst_ < 0) return display().bell();
+  const std::string value = def_.OPC == 38 ? "VALOR" : "I1_4";
+  long from = subtotalFirst_, to = position();
+  if (from > to) std::swap(from, to);
+  const uint32_t at = t_.recNo();
+  Decimal sum;
+  long n = 0;
+  for (t_.goTop(); !t_.eof() && n <= to; t_.skip(), ++n)
+    if (n >= from) sum += t_.num(value);
+  t_.goTo(at);
+  AVISOSN("SUBTOTAL=" + TRANSFORM(Value(sum), "@E 999,999,999.99"), 0);
+}
+
 // Alt+F5 on an asset or debt list: the catalogue of descriptions; the row taken there with
 // Ctrl+Enter becomes a new row after the last one (items and lines going on from the last).
 void SectionGrid::fromCatalogue() {
@@ -1110,6 +1218,46 @@ SectionExit SectionGrid::run() {
     }
     if (k == key::alt('m')) {
       copyCell();
+      continue;
+    }
+    if (k == (key::Alt | key::Up)) {
+      gatherCell();
+      continue;
+    }
+    if (k == (key::Alt | key::End)) {
+      display().setClipboard(gatheredText());
+      gatheredText().clear();
+      continue;
+    }
+    if (k == (key::Alt | key::Down)) {
+      pasteLines();
+      continue;
+    }
+    if (k == key::alt('j')) {
+      appendToDescription();
+      continue;
+    }
+    if ((k == key::alt('2') || k == key::alt('3')) && (def_.OPC == 18 || def_.OPC == 38)) {
+      subtotalMark(k == key::alt('3'));
+      continue;
+    }
+    if (k == key::alt('q') && def_.kind == SectionKind::Assets && !appendMode_ && !t_.eof()) {
+      Record asset = t_.record();  // shown; what changes there is written as the code column does
+      const Record before = asset;
+      if (VEJA_IMOV(asset, ret_))
+        for (size_t i = 0; i < asset.size(); ++i)
+          if (!(asset.at(int(i)) == before.at(int(i))) &&
+              !write(asset.layout()->fields[i].name, asset.at(int(i))))
+            break;
+      continue;
+    }
+    if (k == key::alt(key::F(6)) && def_.kind == SectionKind::Assets) {
+      (void)EDITA(13, 0, ret_);  // the losses to carry forward
+      select();
+      continue;
+    }
+    if ((k == key::alt('s') || k == key::alt('k')) && def_.OPC < 40) {  // the calculators
+      notAvailable();
       continue;
     }
     if (k == key::alt('c')) {
