@@ -292,7 +292,7 @@ SectionDef leaoSources(int opc, int variant, const SectionContext& ctx) {
 
 int SectionDef::column(const std::string& field) const {
   for (size_t i = 0; i < columns.size(); ++i)
-    if (columns[i].field == field) return int(i) + 1;
+    if (columns[i].field == field && !columns[i].described) return int(i) + 1;
   return 0;
 }
 
@@ -397,6 +397,29 @@ std::optional<SectionDef> sectionDef(int opc, int variant, const SectionContext&
       d.hint = 19;
       return d;
     }
+    case 52: {
+      // The register of the data folder (area 9, shared): each return's status, receipt numbers,
+      // site access data and social-security benefit numbers.
+      SectionDef d;
+      d.OPC = 52;
+      d.area = 9;
+      d.columns = {{"CPF", "CPF", kCpf},
+                   {"NOMECONTR", "Nome do Contribuinte", "@S30"},
+                   {"ESTATUS", "Estatus", "@S13", false, true},
+                   {"ESTATUS", "St", "@Z99"},
+                   {"RECIBOATU", "Nro. Recibo", "@R 9999999999-99"},
+                   {"RECIBOANT", "Recibo Anterior", "@R 9999999999-99"},
+                   {"SENACESSO", "Senha e-CAC", "@ 999999999999", true},
+                   {"CODACESSO", "Código", "@ 999999999999", true},
+                   {"VALIDSENA", "Validade", "@D"},
+                   {"NROBEN1", "Benefício INSS(1)", "@ 99999999999"},
+                   {"NROBEN2", "INSS(2)", "@ 99999999999"}};
+      d.ULT_POS = d.N_CAM = int(d.columns.size());
+      d.frozen = 3;
+      d.hint = 20;
+      d.keyOrders = true;
+      return d;
+    }
     case 34:  // rural properties, assets and debts
     case 35:
     case 36:
@@ -456,6 +479,8 @@ std::string MRODAPE(int n) {
       return "Anote informações. INS=Inclui ALT L inclui n linhas. Ctrl Enter vai p/ erro.";
     case 19:
       return "Anote dados repetitivos - Crtl Enter - Transfere os dados";
+    case 20:
+      return "Ctrl enter na SENHA acessa o e-Ecac. Ctrl Enter Nro do Benefício acessa o INSS";
     default:
       return {};
   }

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tx/entry/asset_details_window.h"
+#include "tx/entry/code_lookup.h"
 #include "tx/entry/document_numbers.h"
 #include "tx/entry/pendency_check.h"
+#include "tx/entry/register_figures.h"
 #include "tx/entry/section_columns.h"
 #include "tx/entry/section_months.h"
 #include "tx/entry/section_rules.h"
@@ -21,6 +24,7 @@
 #include "tx/screen/picture.h"
 #include "tx/screen/windows.h"
 #include "tx/store/catalogue.h"
+#include "tx/store/credentials.h"
 #include "tx/store/text.h"
 #include "tx/tax/calc.h"
 #include "tx/tax/checks.h"
@@ -39,6 +43,16 @@ Value& gridClipboard() {
   return v;
 }
 
+// The text gathered cell by cell with Alt+Up (Alt+End hands it to the clipboard).
+std::string& gatheredText() {
+  static std::string t;
+  return t;
+}
+
+void notAvailable() {
+  AVISOSN(std::vector<std::string>{"Esta função ainda não está disponível nesta versão do programa."}, 0, {}, "Aviso");
+}
+
 SectionContext contextOf(const OpenReturn& ret) {
   SectionContext c;
   c.finalReturn = trimBlanks(ret.IMP01.str("DecFinal")) == "S";
@@ -51,7 +65,10 @@ SectionContext contextOf(const OpenReturn& ret) {
   return c;
 }
 
-bool isScreenKey(int k) {
+// Keys that end the grid of a return's list to show another screen (lists outside the return
+// keep them: F1, F2 and F3 order the register's lists there).
+bool isScreenKey(int k, int opc) {
+  if (opc >= 40) return false;
   if (k >= key::F1 && k <= key::F(12)) return true;
   for (int f : {1, 2, 3, 7})
     if (k == key::alt(key::F(f))) return true;
@@ -103,6 +120,46 @@ ReturnData copiesOf(const OpenReturn& ret, std::initializer_list<int> tables) {
   return d;
 }
 
+// Column numbers from here on are columns of the section shown through SectionSource.
+constexpr int kShownColumn = 10000;
+
+// The rows of a list as the grid shows them: the table's fields, with the columns that show the
+// text of a code (the status of a return) and the masked credentials worked out here.
+class SectionSource : public RowSource {
+ public:
+  SectionSource(TableSource& rows, Table& t, const SectionDef& def) : rows_(rows), t_(t), def_(def) {
+    for (const SectionColumn& c : def.columns) {
+      if (!c.described) continue;
+      std::optional<CellCodeList> list = cellCodeList(def.OPC, def.variant, c.field);
+      if (!list) continue;
+      if (auto rows = cellCodeRows(*list))
+        for (const CodeRow& r : *rows) names_[c.field + "=" + r.code] = r.description;
+    }
+  }
+  void goTop() override { rows_.goTop(); }
+  void goBottom() override { rows_.goBottom(); }
+  long skip(long n) override { return rows_.skip(n); }
+  bool empty() const override { return rows_.empty(); }
+  bool seek(std::string_view prefix) override { return rows_.seek(prefix); }
+  bool append() override { return rows_.append(); }
+  Value value(int column) const override {
+    if (column < kShownColumn) return rows_.value(column);
+    const SectionColumn& c = def_.columns[size_t(column - kShownColumn)];
+    if (c.secret) return masked(trimRight(t_.str(c.field)));
+    auto it = names_.find(c.field + "=" + codeText(t_.get(t_.layout().find(c.field))));
+    return it == names_.end() ? std::string() : it->second;
+  }
+
+ private:
+  TableSource& rows_;
+  Table& t_;
+  const SectionDef& def_;
+  std::map<std::string, std::string> names_;  // "field=code" -> the code's text
+};
+
+// Lists that go on past their last row into an empty row for a new record.
+bool takesNewRows(int opc) { return opc < 50 || opc == 59; }
+
 class SectionGrid {
  public:
   SectionGrid(SectionDef def, OpenReturn& ret, Table& t, int area)
@@ -111,17 +168,20 @@ class SectionGrid {
         t_(t),
         area_(area),
         rows_(t),
-        src_(rows_),
+        shown_(rows_, t, def_),
+        src_(shown_),
         grid_(src_, kTop, kLeft, kBottom, kRight) {
     for (size_t c = 0; c < def_.columns.size(); ++c) {
       const SectionColumn& col = def_.columns[c];
       int width = 0;
       Picture p = Picture::parse(col.picture);
       if (p.scroll > 0) width = std::max<int>(p.scroll, int(toU32(col.heading).size()));
-      grid_.columns.push_back({col.heading, col.picture, t_.layout().find(col.field), width});
+      const bool computed = col.secret || col.described;
+      grid_.columns.push_back({col.heading, computed ? std::string() : col.picture,
+                               computed ? kShownColumn + int(c) : t_.layout().find(col.field), width});
     }
     grid_.frozen = def_.frozen;
-    grid_.appendRow = true;
+    grid_.appendRow = takesNewRows(def_.OPC);
     filter_ = [d = def_](const Table& tb) { return d.accepts(tb.record()); };
     t_.setFilter(filter_);
   }
@@ -170,6 +230,8 @@ class SectionGrid {
   void editCell();
   CellCheck preCheck();
   CellCheck check(const std::string& name, const Value& v);
+  CellCheck lookUpCode(const CellCodeList& list, CellCheck c, const Value& before, int width);
+  void editSecret();
   void afterWrite(const std::string& name, const Value& v, int& extraMoves);
   void recomputeTotals();
   void exitKey(int last, int extraMoves);
@@ -184,12 +246,19 @@ class SectionGrid {
   void pasteCell();
   void fromCatalogue();
   void toCatalogue();
+  void gatherCell();
+  void appendToDescription();
+  void pasteLines();
+  void subtotalMark(bool last);
+  const std::string& descriptionField() const;
+  bool takesLines() const { return numbered() || def_.kind == SectionKind::Notes; }
 
   SectionDef def_;
   OpenReturn& ret_;
   Table& t_;
   int area_;
   TableSource rows_;
+  SectionSource shown_;
   AppendRowSource src_;
   Browse grid_;
   bool appendMode_ = false;
@@ -198,6 +267,7 @@ class SectionGrid {
   bool started_ = false;
   long startPosition_ = 0, lastPosition_ = 0;
   int frameKey_ = 0;
+  long subtotalFirst_ = -1;  // the row marked with Alt+2 (-1 none)
 
   // Runs `f` over every record of the work copy (the section's filter lifted meanwhile).
   template <class F>
@@ -408,6 +478,12 @@ CellCheck SectionGrid::check(const std::string& f, const Value& v) {
       if (f == "DT_LC" && std::holds_alternative<Date>(v))
         return {true, Value(leaoEntryDate(std::get<Date>(v), tax::edition2022().baseYear)), {}};
       break;
+    case SectionKind::Plain:
+      if (def_.OPC == 52 && (f == "RECIBOATU" || f == "RECIBOANT")) {
+        if (trimBlanks(text()).empty()) return {true, v, {}};
+        return doc(receiptCheck(text()));
+      }
+      break;
     case SectionKind::Assets:
       if (f == "GRPO") return checkGroup(text());
       if (f == "CODB") return {true, Value(normaliseCode(text(), trimBlanks(row.str("GRPO")))), {}};
@@ -418,6 +494,72 @@ CellCheck SectionGrid::check(const std::string& f, const Value& v) {
       break;
   }
   return {true, v, {}};
+}
+
+// TES_COD: a code checked by its cell's rules is looked up in its code list. Found, its text is
+// shown; not found (or a group that does not exist), the pick list replaces it, and Esc there
+// gives back the value the cell had. An empty code and a cell without a list installed stay.
+CellCheck SectionGrid::lookUpCode(const CellCodeList& list, CellCheck c, const Value& before, int width) {
+  const bool unknownGroup = !c.ok && list.groups;
+  if (!c.ok && !unknownGroup) return c;
+  const std::string typed = codeText(unknownGroup ? Value(std::string("?")) : c.value);
+  if (typed.empty() || typed == "0") return c;
+  auto rows = cellCodeRows(list, appendMode_ ? std::string() : trimBlanks(t_.str("GRPO")));
+  if (!rows) return c;
+  auto same = [](const std::string& a, const std::string& b) {
+    const bool digits = !a.empty() && !b.empty() && a.find_first_not_of("0123456789") == std::string::npos &&
+                        b.find_first_not_of("0123456789") == std::string::npos;
+    return digits ? std::stoll(a) == std::stoll(b) : a == b;
+  };
+  for (const CodeRow& r : *rows)
+    if (same(r.code, typed)) {
+      if (!c.message.empty()) AVISOSN(c.message, c.warning ? 0 : 8);
+      AVISOSN(r.description, 0, {}, "Descrição");
+      c.message.clear();
+      return c;
+    }
+  if (!c.message.empty()) AVISOSN(c.message, c.warning ? 0 : 8);
+  c.message.clear();
+  std::optional<CodeRow> chosen = pickCode(list.title, *rows);
+  c.ok = true;
+  c.warning = false;
+  c.value = chosen ? codeValue(*chosen, before, width) : before;
+  if (chosen && list.groups) c.value = Value(normaliseGroup(chosen->code));
+  return c;
+}
+
+// A site access credential of the register: typed in clear in a masked field, stored in its
+// protected form (never in clear).
+void SectionGrid::editSecret() {
+  if (appendMode_ || t_.eof()) return;
+  const std::string& name = column().field;
+  const CredentialField& cf = name == "CODACESSO" ? kAccessCode : kAccessPassword;
+  std::string error;
+  auto keyFile = CredentialKey::open(storeContext().ARQDEF, true, &error);
+  std::string why;
+  auto clear = readCredential(t_.record(), cf, keyFile ? &*keyFile : nullptr, &why);
+  Value v = clear.value_or(std::string());
+  std::vector<Get> gets(1);
+  Get& g = gets[0];
+  g.row = kTop + 2 + grid_.screenRow();
+  g.col = std::max(grid_.columnLeft(grid_.column()), kLeft);
+  g.var = &v;
+  g.picture = column().picture;
+  g.width = cf.maxClear;
+  g.masked = true;
+  if (READ(gets, {key::Up, key::Down, key::PgUp, key::PgDn}) == ReadExit::Escaped) return;
+  const int last = vars().ULTTECLA;
+  const std::string typed = trimBlanks(std::get<std::string>(v));
+  if (typed != trimBlanks(clear.value_or(std::string()))) {
+    Record r = t_.record();
+    why = error;
+    if (!keyFile || !writeCredential(r, cf, *keyFile, typed, &why)) {
+      AVISOSN(std::vector<std::string>{"A senha e o código de acesso não foram guardados:", why}, 8);
+      return;
+    }
+    if (!write(name, Value(r.str(name)))) return;
+  }
+  exitKey(last, 0);
 }
 
 void SectionGrid::recomputeTotals() {
@@ -489,10 +631,17 @@ void SectionGrid::editCell() {
     return;
   }
   const SectionColumn& col = column();
+  if (col.described) return;
+  if (col.secret) return editSecret();
   int f = field(col.field);
   if (f < 0) return;
   const FieldDef& fd = t_.layout().fields[size_t(f)];
   Value v = appendMode_ ? blankValue(fd) : t_.get(f);
+  const Value before = v;
+  // a cell that holds a code: F1, F2 or F3 open its code list
+  const std::optional<CellCodeList> codes = cellCodeList(def_.OPC, def_.variant, col.field);
+  std::vector<int> exits = {key::Up, key::Down, key::PgUp, key::PgDn};
+  if (codes) exits.insert(exits.end(), {key::F(1), key::F(2), key::F(3)});
   std::vector<Get> gets(1);
   Get& g = gets[0];
   g.row = kTop + 2 + grid_.screenRow();
@@ -505,10 +654,20 @@ void SectionGrid::editCell() {
     g.intDigits = fd.width - (fd.decimals > 0 ? fd.decimals + 1 : 0);
   }
   for (;;) {
-    ReadExit r = READ(gets, {key::Up, key::Down, key::PgUp, key::PgDn});
+    ReadExit r = READ(gets, exits);
     if (r == ReadExit::Escaped) return;
     int last = vars().ULTTECLA;
+    const bool listKey = r == ReadExit::Key && (last == key::F(1) || last == key::F(2) || last == key::F(3));
+    if (listKey) {
+      auto rows = cellCodeRows(*codes, appendMode_ ? std::string() : trimBlanks(t_.str("GRPO")));
+      std::optional<CodeRow> chosen = rows ? pickCode(codes->title, *rows) : std::nullopt;
+      if (!rows) AVISOSN("A tabela de códigos não está disponível nesta pasta do programa.", 8);
+      if (!chosen) continue;  // back in the cell
+      v = codeValue(*chosen, before, fd.width);
+      last = key::Enter;  // taken as if typed and confirmed
+    }
     CellCheck c = check(col.field, v);
+    if (codes && !listKey) c = lookUpCode(*codes, c, before, fd.width);  // a code picked is in its list
     if (!c.message.empty()) AVISOSN(c.message, c.warning ? 0 : 8);
     if (!c.ok) continue;  // the cursor stays in the cell
     if (!std::holds_alternative<std::string>(c.value) || fd.type == FieldType::Character)
@@ -804,13 +963,14 @@ void SectionGrid::monthlyBreakdown() {
 }
 
 void SectionGrid::copyCell() {
-  if (appendMode_ || t_.eof()) return;
+  if (appendMode_ || t_.eof() || column().secret || column().described) return;
   Value v = t_.get(field(column().field));
   gridClipboard() = v;
   display().setClipboard(valueToClipboard(v, column().picture));
 }
 
 void SectionGrid::pasteCell() {
+  if (column().secret || column().described) return display().bell();
   int f = field(column().field);
   if (f < 0) return;
   const FieldDef& fd = t_.layout().fields[size_t(f)];
@@ -826,6 +986,97 @@ void SectionGrid::pasteCell() {
   if (!write(column().field, c.value)) return;
   int extra = 0;
   afterWrite(column().field, c.value, extra);
+}
+
+const std::string& SectionGrid::descriptionField() const {
+  static const std::string assets = "I7_2", debts = "I8_2", notes = "OBSERV", personal = "NOTAS";
+  if (def_.kind == SectionKind::Assets) return assets;
+  if (def_.kind == SectionKind::Debts) return debts;
+  return def_.variant == 2 ? personal : notes;
+}
+
+// Alt+Up: the current cell joins the gathered text (a text and a line break; a number 12
+// characters wide with 2 decimals).
+void SectionGrid::gatherCell() {
+  if (!takesLines() || appendMode_ || t_.eof() || column().secret || column().described) return;
+  const Value v = t_.get(field(column().field));
+  if (const auto* d = std::get_if<Decimal>(&v)) {
+    std::string n = d->toString(2);
+    gatheredText() += std::string(n.size() < 12 ? 12 - n.size() : 0, ' ') + n;
+  } else {
+    gatheredText() += trimRight(t_.str(column().field)) + "\n";
+  }
+  MENS(0, "Copiado para a área de transferência com Alt End");
+}
+
+// Alt+J: the text copied with Alt+M goes to the end of the row's description.
+void SectionGrid::appendToDescription() {
+  if (!numbered() || appendMode_ || t_.eof()) return;
+  const auto* clip = std::get_if<std::string>(&gridClipboard());
+  if (!clip || trimBlanks(*clip).empty()) return display().bell();
+  if (AVISOSN(std::vector<std::string>{"Essa opção acrescenta os dados copiados com ALT M",
+                                       " para o fim dessa descrição.Confirma?"},
+              2) != "S")
+    return;
+  const std::string& f = descriptionField();
+  const int width = t_.layout().fields[size_t(field(f))].width;
+  std::string joined = trimRight(t_.str(f));
+  joined += (joined.empty() ? "" : " ") + trimBlanks(*clip);
+  std::u32string u = toU32(joined);
+  if (int(u.size()) > width) u.resize(size_t(width));
+  (void)write(f, Value(toUtf8(u)));
+}
+
+// Alt+Down: the clipboard's lines become rows after the last one (asset and debt descriptions,
+// notes cut at 75 characters; a note from the notices list is kept as a personal one, code 99).
+void SectionGrid::pasteLines() {
+  if (!takesLines()) return;
+  std::vector<std::string> lines;
+  std::string line;
+  for (char ch : display().clipboard() + "\n") {
+    if (ch == '\r') continue;
+    if (ch != '\n') {
+      line += ch;
+      continue;
+    }
+    if (!trimBlanks(line).empty()) lines.push_back(trimBlanks(line));
+    line.clear();
+  }
+  if (lines.empty()) return display().bell();
+  const std::string& f = descriptionField();
+  const int width = def_.kind == SectionKind::Notes ? 75 : t_.layout().fields[size_t(field(f))].width;
+  for (const std::string& l : lines) {
+    std::u32string u = toU32(l);
+    if (int(u.size()) > width) u.resize(size_t(width));
+    select();
+    t_.goBottom();
+    if (!appendMode_) enterAppend();
+    if (!write(f, Value(toUtf8(u)))) return;
+    if (def_.kind == SectionKind::Notes && def_.variant != 2 && !write("CODERR", Value(Decimal(99)))) return;
+  }
+  if (numbered()) recomputeTotals();
+}
+
+// Alt+2 marks the first row of a subtotal, Alt+3 the last one and shows the sum of the values
+// between them.
+void SectionGrid::subtotalMark(bool last) {
+  if (appendMode_ || t_.eof()) return;
+  if (!last) {
+    subtotalFirst_ = position();
+    MENS(0, "Marcado o início do subtotal. Alt 3 marca o fim.");
+    return;
+  }
+  if (subtotalFirst_ < 0) return display().bell();
+  const std::string value = def_.OPC == 38 ? "VALOR" : "I1_4";
+  long from = subtotalFirst_, to = position();
+  if (from > to) std::swap(from, to);
+  const uint32_t at = t_.recNo();
+  Decimal sum;
+  long n = 0;
+  for (t_.goTop(); !t_.eof() && n <= to; t_.skip(), ++n)
+    if (n >= from) sum += t_.num(value);
+  t_.goTo(at);
+  AVISOSN("SUBTOTAL=" + TRANSFORM(Value(sum), "@E 999,999,999.99"), 0);
 }
 
 // Alt+F5 on an asset or debt list: the catalogue of descriptions; the row taken there with
@@ -883,7 +1134,7 @@ SectionExit SectionGrid::run() {
   if (!hint.empty()) MENS(0, hint);
   t_.goTop();
   if (started_ && startPosition_ >= 0) goToPosition(startPosition_);
-  if (src_.empty() || (started_ && startPosition_ < 0)) enterAppend();
+  if (takesNewRows(def_.OPC) && (src_.empty() || (started_ && startPosition_ < 0))) enterAppend();
   SectionExit exit = SectionExit::Escaped;
   for (;;) {
     fixColumn();
@@ -891,7 +1142,7 @@ SectionExit SectionGrid::run() {
     drawFooters();
     Event e = display().inkey();
     const int k = e.key;
-    if (k == key::Tab || k == key::BackTab || isScreenKey(k)) {
+    if (k == key::Tab || k == key::BackTab || isScreenKey(k, def_.OPC)) {
       exit = SectionExit::Key;
       break;
     }
@@ -929,12 +1180,24 @@ SectionExit SectionGrid::run() {
       fromCatalogue();
       continue;
     }
+    if (def_.keyOrders && (k == key::F(1) || k == key::F(2) || k == key::F(3))) {
+      // F1 by name, F2 by CPF, F3 by status; the cursor stays on its row
+      const uint32_t at = t_.recNo();
+      t_.setOrder(k == key::F(1) ? 2 : k == key::F(2) ? 1 : 3);
+      t_.goTo(at);
+      continue;
+    }
+    if (k == key::CtrlJ && def_.OPC == 52) {  // the e-CAC and the INSS pages are not in this version
+      AVISOSN(std::vector<std::string>{"Esta função ainda não está disponível nesta versão do programa."}, 0, {},
+              "Aviso");
+      continue;
+    }
     if (k == key::Del) {
-      deleteRow();
+      if (def_.OPC < 51 || def_.OPC == 59) deleteRow();
       continue;
     }
     if (k == key::Ins) {
-      insertRow();
+      if (def_.OPC < 46) insertRow();
       continue;
     }
     if (k == key::alt('l')) {
@@ -955,6 +1218,46 @@ SectionExit SectionGrid::run() {
     }
     if (k == key::alt('m')) {
       copyCell();
+      continue;
+    }
+    if (k == (key::Alt | key::Up)) {
+      gatherCell();
+      continue;
+    }
+    if (k == (key::Alt | key::End)) {
+      display().setClipboard(gatheredText());
+      gatheredText().clear();
+      continue;
+    }
+    if (k == (key::Alt | key::Down)) {
+      pasteLines();
+      continue;
+    }
+    if (k == key::alt('j')) {
+      appendToDescription();
+      continue;
+    }
+    if ((k == key::alt('2') || k == key::alt('3')) && (def_.OPC == 18 || def_.OPC == 38)) {
+      subtotalMark(k == key::alt('3'));
+      continue;
+    }
+    if (k == key::alt('q') && def_.kind == SectionKind::Assets && !appendMode_ && !t_.eof()) {
+      Record asset = t_.record();  // shown; what changes there is written as the code column does
+      const Record before = asset;
+      if (VEJA_IMOV(asset, ret_))
+        for (size_t i = 0; i < asset.size(); ++i)
+          if (!(asset.at(int(i)) == before.at(int(i))) &&
+              !write(asset.layout()->fields[i].name, asset.at(int(i))))
+            break;
+      continue;
+    }
+    if (k == key::alt(key::F(6)) && def_.kind == SectionKind::Assets) {
+      (void)EDITA(13, 0, ret_);  // the losses to carry forward
+      select();
+      continue;
+    }
+    if ((k == key::alt('s') || k == key::alt('k')) && def_.OPC < 40) {  // the calculators
+      notAvailable();
       continue;
     }
     if (k == key::alt('c')) {

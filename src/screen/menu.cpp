@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "state.h"
+#include "tx/screen/windows.h"
 
 namespace tx::screen {
 
@@ -80,6 +81,11 @@ LMenu& LMenu::menuItem(std::string_view prompt, std::function<void()> action, bo
   it->number = next_++;
   it->parent = current_;
   current_->items.push_back(std::move(it));
+  return *this;
+}
+
+LMenu& LMenu::explain(std::string_view text) {
+  if (!current_->items.empty()) current_->items.back()->explanation = std::string(text);
   return *this;
 }
 
@@ -262,9 +268,20 @@ void LMenu::open(int top) {
   if (top >= 0) dropBar();
   LMenuItem* chosen = nullptr;
   bool done = false;
+  // The explanation of the highlighted item in the status bar; what it said before comes back.
+  LStatusBar* status = statusBar();
+  const std::string statusBefore = status && !status->parts.empty() ? status->parts[0].text : std::string();
+  std::string explained;
   while (!done) {
     paintBar();
     for (auto& d : drops) paintDrop(d);
+    if (!drops.empty() && !drops.back().menu->items.empty()) {
+      const LMenuItem& it = *drops.back().menu->items[size_t(drops.back().sel)];
+      if (!it.explanation.empty() && it.explanation != explained) {
+        MENS(0, it.explanation);
+        explained = it.explanation;
+      }
+    }
     Event e = scr.rawKey();
     int k = e.key;
     if (drops.empty()) {
@@ -370,6 +387,7 @@ void LMenu::open(int top) {
   closeAll();
   draw();
   scr.cursor() = savedCursor;
+  if (status && !explained.empty()) status->setText(1, statusBefore);
   if (chosen) runItem(*chosen);
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "tx/entry/code_lookup.h"
 #include "tx/entry/document_numbers.h"
 #include "tx/entry/identification_rules.h"
 #include "tx/screen/browse.h"
@@ -112,84 +113,6 @@ Get field(int row, int col, Value& v, std::string picture, int width = 0) {
   return g;
 }
 
-// ---- reference lists ---------------------------------------------------------------------
-struct Row {
-  std::string code, description;
-};
-
-// The rows of a program-folder list (catalogue number `area`) that pass `keep`; nullopt when the
-// list cannot be opened (the value is then taken as typed).
-std::optional<std::vector<Row>> listRows(int area, const char* codeField, const std::function<std::string(const Table&)>& describe,
-                                         const std::function<bool(const Table&)>& keep = {}) {
-  const int before = workAreas().selected();
-  const Layout* l = layoutFor(area);
-  if (!l || findFile(storeContext().ARQDEF, l->name + ".DBF").empty() || !ABERTURA(area)) {
-    workAreas().select(before);
-    return std::nullopt;
-  }
-  Table* t = selectArea(area);
-  std::vector<Row> rows;
-  t->setOrder(0);
-  for (t->goTop(); !t->eof(); t->skip())
-    if (!keep || keep(*t)) {
-      const Value code = t->get(codeField);
-      rows.push_back({std::holds_alternative<Decimal>(code) ? std::to_string(std::get<Decimal>(code).toInt())
-                                                           : trimBlanks(t->str(codeField)),
-                      trimBlanks(describe(*t))});
-    }
-  workAreas().close(area);
-  workAreas().select(before);
-  return rows;
-}
-
-// The pick list of a reference list: the row chosen, nullopt on Esc.
-std::optional<Row> pick(const std::string& title, const std::vector<Row>& rows) {
-  if (rows.empty()) return std::nullopt;
-  std::vector<std::vector<Value>> data;
-  for (const Row& r : rows) data.push_back({r.code, r.description});
-  screen::VectorSource src(std::move(data), 1);
-  screen::LDialog* d = screen::LDLGSHOW(5, 8, 20, 71, title);
-  if (!d) return std::nullopt;
-  screen::Browse b(src, 5, 8, 20, 71);
-  b.columns = {{"Código", "", 0, 6}, {"Descrição", "", 1, 54}};
-  std::optional<Row> chosen;
-  for (;;) {
-    screen::HotKeysOff off;
-    screen::Event e = b.run();
-    if (e.key == key::Enter) {
-      chosen = rows[size_t(src.pos)];
-      break;
-    }
-    if (e.key == key::Esc) break;
-  }
-  d->close();
-  return chosen;
-}
-
-// A code typed into a field looked up in its list: found, it stays and its row is given; not
-// found, the pick list replaces it (Esc leaves the field empty). Matching by `byDescription`
-// compares the start of the description instead of the code.
-std::optional<Row> lookUp(Value& v, const std::optional<std::vector<Row>>& rows, const std::string& title,
-                          bool byDescription = false) {
-  auto plainUpper = [](std::string_view s) { return upperAscii(foldToAscii(trimBlanks(s))); };
-  const std::string typed = plainUpper(text(v));
-  if (!rows) return Row{text(v), ""};  // no list to consult: kept as typed
-  for (const Row& r : *rows) {
-    const std::string key = plainUpper(byDescription ? r.description : r.code);
-    if (!typed.empty() && (byDescription ? key.rfind(typed, 0) == 0 : key == typed)) {
-      v = byDescription ? r.description : r.code;  // as the list writes it
-      return r;
-    }
-  }
-  std::optional<Row> r = pick(title, *rows);
-  if (!r) {
-    v = std::string();
-    return std::nullopt;
-  }
-  v = byDescription ? r->description : r->code;
-  return r;
-}
-
 // ---- identification (screen 6) ----------------------------------------------------------
 entry::SectionExit identification(entry::OpenReturn& ret) {
   Record& r = ret.IMP09;
@@ -216,8 +139,8 @@ entry::SectionExit identification(entry::OpenReturn& ret) {
   auto showCountry = [&] {
     std::string name;
     if (upperText(var(r, "EXTERIOR")) == "S" && !text(var(r, "CODPAIS")).empty())
-      if (auto rows = listRows(60, "CODPAIS", [](const Table& t) { return t.str("NOMPAIS"); }))
-        for (const Row& row : *rows)
+      if (auto rows = entry::codeRows(60, "CODPAIS", [](const Table& t) { return t.str("NOMPAIS"); }))
+        for (const entry::CodeRow& row : *rows)
           if (row.code == text(var(r, "CODPAIS"))) name = row.description;
     say(14, 10, name, 31);
   };
@@ -348,14 +271,14 @@ entry::SectionExit identification(entry::OpenReturn& ret) {
       if (!shown(entry::emptyBankCheck(kind, text(v)))) return false;
       if (!text(v).empty() && kind != 4) {
         const bool debit = entry::bankForDebit(taxToPay, text(var(r, "DEBITAUT")));
-        auto rows = listRows(55, "NUMBAN", [](const Table& t) { return t.str("NOMEBAN"); },
+        auto rows = entry::codeRows(55, "NUMBAN", [](const Table& t) { return t.str("NOMEBAN"); },
                              [debit](const Table& t) { return trimBlanks(t.str(debit ? "DEBAUTO" : "DEPOSITO")) == "S"; });
         bool found = !rows;
         if (rows)
-          for (const Row& row : *rows) found = found || row.code == text(v);
+          for (const entry::CodeRow& row : *rows) found = found || row.code == text(v);
         if (!found) {
           screen::AVISOSN(entry::bankNotAllowed(debit), 8);
-          if (!lookUp(v, rows, "Bancos para débito automático")) return false;
+          if (!entry::lookUpCode(v, rows, "Bancos para débito automático")) return false;
         }
       }
       entry::AccountPicture p = entry::PICBANCO(text(v), std::get<std::string>(var(r, "CONTACO")));
@@ -409,7 +332,7 @@ entry::SectionExit identification(entry::OpenReturn& ret) {
     t.when = [&] { return !abroad(); };
     t.valid = [](Value& v) {
       if (text(v).empty()) return true;
-      lookUp(v, listRows(65, "NOMELOGRA", [](const Table& tt) { return tt.str("NOMELOGRA"); }), "Tipos de logradouro");
+      entry::lookUpCode(v, entry::codeRows(65, "NOMELOGRA", [](const Table& tt) { return tt.str("NOMELOGRA"); }), "Tipos de logradouro");
       return true;
     };
     add(std::move(t));
@@ -426,9 +349,9 @@ entry::SectionExit identification(entry::OpenReturn& ret) {
     m.valid = [&](Value& v) {
       if (abroad()) return true;  // a city abroad is free text
       const std::string state = upperText(var(r, "UF"));
-      auto rows = listRows(64, "NOMEMUNI", [](const Table& t) { return t.str("NROMUNI"); },
+      auto rows = entry::codeRows(64, "NOMEMUNI", [](const Table& t) { return t.str("NROMUNI"); },
                            [state](const Table& t) { return trimBlanks(t.str("UNIFED")) == state; });
-      if (auto row = lookUp(v, rows, "Municípios de " + state)) {
+      if (auto row = entry::lookUpCode(v, rows, "Municípios de " + state)) {
         if (rows) r.set("CODMUNI", row->description);
         r.set("CODPAIS", std::string());
         r.set("CODEMB", std::string());
@@ -440,7 +363,7 @@ entry::SectionExit identification(entry::OpenReturn& ret) {
     Get c = field(14, 6, var(r, "CODPAIS"), "@!", 3);
     c.when = abroad;
     c.valid = [&](Value& v) {
-      if (!text(v).empty()) lookUp(v, listRows(60, "CODPAIS", [](const Table& t) { return t.str("NOMPAIS"); }), "Países");
+      if (!text(v).empty()) entry::lookUpCode(v, entry::codeRows(60, "CODPAIS", [](const Table& t) { return t.str("NOMPAIS"); }), "Países");
       r.set("CODPAIS", text(v));
       showCountry();
       return true;
@@ -450,7 +373,7 @@ entry::SectionExit identification(entry::OpenReturn& ret) {
     em.when = abroad;
     em.valid = [&](Value& v) {
       if (text(v).empty()) return true;
-      auto row = lookUp(v, listRows(61, "CD_EX", [](const Table& t) {
+      auto row = entry::lookUpCode(v, entry::codeRows(61, "CD_EX", [](const Table& t) {
                           return trimBlanks(t.str("CIDADE")) + ", " + trimBlanks(t.str("PAIS")) + ", " + t.str("REPRES");
                         }),
                         "Embaixadas e consulados");
@@ -483,13 +406,13 @@ entry::SectionExit identification(entry::OpenReturn& ret) {
   }
   // 40-45 occupation and NIT
   {
-    auto natures = [] { return listRows(59, "CODAT", [](const Table& t) { return t.str("DESCRAT"); }); };
-    auto occupations = [] { return listRows(58, "CDPRO", [](const Table& t) { return t.str("OCUPACAO"); }); };
+    auto natures = [] { return entry::codeRows(59, "CODAT", [](const Table& t) { return t.str("DESCRAT"); }); };
+    auto occupations = [] { return entry::codeRows(58, "CDPRO", [](const Table& t) { return t.str("OCUPACAO"); }); };
     auto natureIs81 = [&] { return text(var(r, "CODAT")) == "81"; };
     Get n = field(18, 5, var(r, "CODAT"), "99", 2);
     n.valid = [&, natures](Value& v) {
       if (text(v).empty()) return true;
-      if (auto row = lookUp(v, natures(), "Natureza da ocupação")) r.set("DESCRAT", row->description);
+      if (auto row = entry::lookUpCode(v, natures(), "Natureza da ocupação")) r.set("DESCRAT", row->description);
       if (text(v) == "81") {
         screen::AVISOSN("O código " + text(v) + " não tem a ocupação principal", 0);
         r.set("CDPRO", std::string());
@@ -503,7 +426,7 @@ entry::SectionExit identification(entry::OpenReturn& ret) {
     d.when = [&] { return text(var(r, "CODAT")).empty(); };
     d.valid = [&, natures](Value& v) {
       if (text(v).empty()) return true;
-      if (auto row = lookUp(v, natures(), "Natureza da ocupação", true)) r.set("CODAT", row->code);
+      if (auto row = entry::lookUpCode(v, natures(), "Natureza da ocupação", true)) r.set("CODAT", row->code);
       return true;
     };
     add(std::move(d));
@@ -511,7 +434,7 @@ entry::SectionExit identification(entry::OpenReturn& ret) {
     c.when = [&, finalReturn] { return !finalReturn && !natureIs81(); };
     c.valid = [&, occupations](Value& v) {
       if (text(v).empty()) return true;
-      if (auto row = lookUp(v, occupations(), "Ocupação principal")) r.set("OCUPACAO", row->description);
+      if (auto row = entry::lookUpCode(v, occupations(), "Ocupação principal")) r.set("OCUPACAO", row->description);
       say(19, 9, r.str("OCUPACAO"), 69);
       return true;
     };
@@ -520,7 +443,7 @@ entry::SectionExit identification(entry::OpenReturn& ret) {
     o.when = [&] { return text(var(r, "CDPRO")).empty() && !natureIs81(); };
     o.valid = [&, occupations](Value& v) {
       if (text(v).empty()) return true;
-      if (auto row = lookUp(v, occupations(), "Ocupação principal", true)) r.set("CDPRO", row->code);
+      if (auto row = entry::lookUpCode(v, occupations(), "Ocupação principal", true)) r.set("CDPRO", row->code);
       return true;
     };
     add(std::move(o));
@@ -599,8 +522,8 @@ std::optional<entry::SectionExit> status(entry::OpenReturn& ret) {
   auto describe = [&] {
     std::string d;
     const std::string wanted = std::to_string(r.num("ESTATUS").toInt());
-    if (auto rows = listRows(66, "COD", [](const Table& t) { return t.str("DESCRICAO"); }))
-      for (const Row& row : *rows)
+    if (auto rows = entry::codeRows(66, "COD", [](const Table& t) { return t.str("DESCRICAO"); }))
+      for (const entry::CodeRow& row : *rows)
         if (row.code == wanted) d = row.description;
     say(2, 14, d, 40);
   };
@@ -609,12 +532,12 @@ std::optional<entry::SectionExit> status(entry::OpenReturn& ret) {
   Get st = field(2, 11, var(r, "ESTATUS"), "99");
   st.valid = [&](Value& v) {
     const std::string wanted = std::to_string(std::get<Decimal>(v).toInt());
-    if (auto rows = listRows(66, "COD", [](const Table& t) { return t.str("DESCRICAO"); })) {
+    if (auto rows = entry::codeRows(66, "COD", [](const Table& t) { return t.str("DESCRICAO"); })) {
       bool found = false;
-      for (const Row& row : *rows) found = found || row.code == wanted;
+      for (const entry::CodeRow& row : *rows) found = found || row.code == wanted;
       if (!found) {
         Value typed = wanted;
-        auto row = lookUp(typed, rows, "Estatus");
+        auto row = entry::lookUpCode(typed, rows, "Estatus");
         if (!row) return false;
         v = Decimal(std::stoi(row->code));
       }

@@ -132,11 +132,29 @@ std::string sectionNumberInOldStyle(const ReturnMenuItem& item) {
   return std::to_string(item.section);
 }
 
+std::pair<int, std::string> sectionOfOldStyleNumber(int number) {
+  if (number == 821 || number == 822 || number == 861 || number == 862)
+    return {number / 10, number % 10 == 1 ? "S" : "N"};
+  return {number, ""};
+}
+
 void buildReturnMenu(screen::LMenu& menu, const ReturnMenuCase& c,
                      const std::function<void(int section, const std::string& arg)>& run) {
+  // "N": the text-mode style, whose items carry their number and a line of explanation in the
+  // status bar; "J": the window menu bar.
+  const bool textMode = programState().OPCIRPF == "N";
   for (const auto& grp : returnMenu(c)) {
     menu.subMenu(grp.title);
     for (const auto& it : grp.items) {
+      if (textMode) {
+        const std::string number = sectionNumberInOldStyle(it);
+        menu.menuItem(it.text, [run, number] {
+          auto [section, arg] = sectionOfOldStyleNumber(std::stoi(number));
+          run(section, arg);
+        });
+        menu.explain("[" + number + "] " + screen::LMenu::plain(grp.title) + " - " + it.text);
+        continue;
+      }
       int section = it.section;
       std::string arg = it.arg;
       menu.menuItem(it.text, [run, section, arg] { run(section, arg); });

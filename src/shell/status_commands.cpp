@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "register.h"
+#include "tx/entry/section_editor.h"
 #include "tx/screen/browse.h"
 #include "tx/screen/colors.h"
 #include "tx/screen/get.h"
@@ -71,6 +72,17 @@ std::optional<int> statusList() {
   return chosen;
 }
 
+// The outcome of a write under a record lock: the lock released, a failure told in the system's
+// words. True when both went well.
+bool written(Table& t, Status st) {
+  Status u = t.unlock();
+  if (!st || !u) {
+    screen::AVISOSN(!st ? st.message : u.message, 8);
+    return false;
+  }
+  return true;
+}
+
 // A status code typed in a one-field prompt; nullopt on Esc or nothing typed.
 std::optional<int> askNumber(const std::string& text, int current) {
   char shown[4];
@@ -88,21 +100,18 @@ std::optional<int> askNumber(const std::string& text, int current) {
   return std::stoi(typed);
 }
 
-// Command 27,1: the register in status order; Enter gives the row a new status.
+// Command 27,1: the register's list of the record editor (status, receipts, access data and
+// benefit numbers of every return), opened in status order.
 void statusOfReturns() {
   storeContext().LOCARQ = programState().LOCARQ;
   if (!registerTable() && !ABERTURA(9)) return;
   Table* reg = registerTable();
-  for (;;) {
-    if (!registerList(3)) break;
-    auto code = askNumber("Novo status:", int(reg->num("ESTATUS").toInt()));
-    if (!code || !statusCodeValid(*code)) continue;
-    selectArea(9);
-    if (REC_LOCK(5)) {
-      reg->put("ESTATUS", Decimal(*code));
-      reg->unlock();
-    }
-  }
+  const int order = reg->order();
+  reg->setOrder(3);
+  reg->goTop();
+  entry::OpenReturn none;  // no return is open: the list is the register's own
+  (void)entry::EDITA(52, 0, none);
+  reg->setOrder(order);
 }
 
 // Command 27,2: the status codes; Enter changes a description, Ins adds a code, Del removes one.
@@ -132,10 +141,7 @@ void statusCodes() {
     if (e.key == key::Esc) break;
     if (e.key == key::Enter && !t->eof()) {
       Value v = t->str("DESCRICAO");
-      if (askText(v) && REC_LOCK(5)) {
-        t->put("DESCRICAO", v);
-        t->unlock();
-      }
+      if (askText(v) && REC_LOCK(5)) (void)written(*t, t->put("DESCRICAO", v));
     } else if (e.key == key::Ins) {
       auto code = askNumber("Código do novo status:", 0);
       if (!code) continue;
@@ -147,14 +153,13 @@ void statusCodes() {
       if (!askText(v)) continue;
       selectArea(66);
       if (ADD_REC(5)) {
-        t->put("COD", Decimal(*code));
-        t->put("DESCRICAO", v);
-        t->unlock();
+        Status st = t->put("COD", Decimal(*code));
+        if (st) st = t->put("DESCRICAO", v);
+        (void)written(*t, st);
       }
     } else if (e.key == key::Del && !t->eof()) {
       if (screen::AVISOSN("Exclui essa linha?", 2) == "S" && REC_LOCK(5)) {
-        t->deleteRecord();
-        t->unlock();
+        (void)written(*t, t->deleteRecord());
         t->skip(0);
       }
     }
@@ -184,8 +189,7 @@ void protectedStatus() {
   Table* t = selectArea(43);
   t->goTop();
   if (!t->eof() && REC_LOCK(5)) {
-    t->put("STATRAVA", Decimal(code));
-    if (t->unlock()) s.STATRAVA = code;
+    if (written(*t, t->put("STATRAVA", Decimal(code)))) s.STATRAVA = code;
   }
   if (opened) workAreas().close(43);
   workAreas().select(previous);

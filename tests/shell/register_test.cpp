@@ -344,8 +344,9 @@ TEST_F(Register, StatusCommands) {
   MENUSELECT(27, 3);
   EXPECT_EQ(programState().STATRAVA, 9);
   EXPECT_EQ(dbfRecords(prog + "DEFINE.DBF").at(0).value("STATRAVA", ""), "9");
-  // 27,1: the return gets status 1 ("Cadastrada").
-  drv.keys({Event(key::Enter), Event(key::Home)}).type("01").keys({Event(key::Enter), Event(key::Esc)});
+  // 27,1: the register's list opens on the status column; the return gets status 1 ("Cadastrada"),
+  // its text shown, and Esc leaves the list.
+  drv.keys({Event(key::Enter), Event(key::Home)}).type("01").keys({Event(key::Enter), Event(key::Enter), Event(key::Esc)});
   MENUSELECT(27, 1);
   EXPECT_EQ(registerOf(data).at(0).value("ESTATUS", ""), "1");
   EXPECT_TRUE(everShown("Cadastrada"));

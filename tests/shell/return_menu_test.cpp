@@ -6,6 +6,7 @@
 
 #include "tx/screen/menu.h"
 #include "tx/screen/screen.h"
+#include "tx/screen/windows.h"
 #include "tx/shell/program.h"
 
 namespace tx::shell {
@@ -77,6 +78,47 @@ TEST(ReturnMenu, BarItemsRunTheirSection) {
   EXPECT_EQ(ran.size(), items);
   EXPECT_NE(std::find(ran.begin(), ran.end(), std::make_pair(82, std::string("N"))), ran.end());
   EXPECT_NE(std::find(ran.begin(), ran.end(), std::make_pair(101, std::string())), ran.end());
+}
+
+// Both styles run the same sections; the text-mode style explains the highlighted item in the
+// status bar and gives the status bar back when the menu closes.
+TEST(ReturnMenu, TextModeStyleExplainsItsItemsAndRunsTheSameSections) {
+  screen::HeadlessDriver drv;
+  screen::ScreenSession session(drv);
+  const std::string before = programState().OPCIRPF;
+  std::vector<std::pair<int, std::string>> ran[2];
+  for (int style = 0; style < 2; ++style) {
+    programState().OPCIRPF = style ? "N" : "J";
+    screen::LMenu menu;
+    buildReturnMenu(menu, {true, true, false, false}, [&](int s, const std::string& a) { ran[style].emplace_back(s, a); });
+    for (int n = 1001; n < 1200; ++n)
+      if (screen::LMenuItem* it = menu.find(n); it && !it->isSub) {
+        EXPECT_EQ(it->explanation.empty(), style == 0) << it->prompt;
+        menu.event(n);
+      }
+  }
+  EXPECT_EQ(ran[0], ran[1]);
+  EXPECT_EQ(sectionOfOldStyleNumber(822), (std::pair<int, std::string>{82, "N"}));
+  EXPECT_EQ(sectionOfOldStyleNumber(861), (std::pair<int, std::string>{86, "S"}));
+  EXPECT_EQ(sectionOfOldStyleNumber(43), (std::pair<int, std::string>{43, ""}));
+
+  // Alt+B opens the assets group; Down highlights its second item; Esc closes the menu.
+  screen::LDialog* d = screen::LDLGSHOW(1, 0, screen::kRows - 1, screen::kCols - 1, "Declaração");
+  ASSERT_NE(d, nullptr);
+  screen::MENS(0, "F10 menu");
+  screen::LMenu menu;
+  buildReturnMenu(menu, {true, true, false, false}, [](int, const std::string&) {});
+  menu.create();
+  drv.keys({screen::Event(key::Down), screen::Event(key::Esc), screen::Event(key::Esc)});
+  EXPECT_TRUE(menu.handle(screen::Event(key::altLetter(U'B'))));
+  bool explained = false;
+  for (const auto& shot : drv.shots)
+    for (int r = screen::kMenuRow; r <= screen::kStatusRow; ++r)
+      explained = explained || shot.rowText(r).find("[52] Bens (F5) - Somente os bens (Alt X)") != std::string::npos;
+  EXPECT_TRUE(explained);
+  EXPECT_NE(screen::display().surface().rowText(screen::kStatusRow).find("F10 menu"), std::string::npos);
+  d->close();
+  programState().OPCIRPF = before;
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ struct SectionColumn {
   std::string field;
   std::string heading;
   std::string picture;
+  bool secret = false;     // a protected credential: shown masked, edited in clear, stored protected
+  bool described = false;  // shows the text of the field's code in its code list (never edited)
 };
 
 // A condition a record meets to belong to a list (the section's filter).
@@ -36,7 +38,7 @@ struct SectionDef {
   int OPC = 0;      // section number
   int variant = 0;  // sub-page of section 3 and 20 (OPCIR_1), variant of 11
   int table = 0;    // return table number; its work copy lives in area table + 20
-  int area = 0;     // a table outside the return (a catalogue): its own work area
+  int area = 0;     // a table outside the return (a catalogue, the register): its own work area
   SectionKind kind = SectionKind::Plain;
   std::vector<RowCondition> filter;
   // Row keys stamped on every new record besides the return's CPF.
@@ -51,6 +53,9 @@ struct SectionDef {
   std::string sumLabel;              // label before the sum ("Total.....")
   std::string lineField, itemField;  // line and item numbers of assets and debts
   std::string title;                 // window title ("" none)
+  // Key orders of a list outside the return: F1, F2, F3 make the table's order 2, 1, 3 (name,
+  // CPF, status) current.
+  bool keyOrders = false;
 
   int column(const std::string& field) const;  // 1-based column of a stored field, 0 when absent
   bool accepts(const Record& r) const;         // the record belongs to the list
@@ -70,7 +75,7 @@ struct SectionContext {
 
 // The definition of section `opc` (sub-page or variant `variant`: 41 dependants, 42 alimony
 // recipients, 45 heirs in section 3; 12 titular and 14 dependants in section 20; 0, 1, 2 in
-// section 11; in the carnê-leão source lists 17, 18 and 24 the person and kind of `ctx`), or
+// section 11; 52 the register's status, receipts and access data; in the carnê-leão source lists 17, 18 and 24 the person and kind of `ctx`), or
 // nullopt for a section this editor does not show as a record list.
 std::optional<SectionDef> sectionDef(int opc, int variant = 0, const SectionContext& ctx = {});
 

@@ -17,6 +17,7 @@ struct LMenuItem {
   bool enabled = true;
   bool separator = false;           // a separator line follows this item
   int number = 0;                   // 1001, 1002 ... in creation order
+  std::string explanation;          // shown in the status bar while the item is highlighted
   std::vector<std::unique_ptr<LMenuItem>> items;  // a sub-menu when not empty or opened by subMenu
   bool isSub = false;
   LMenuItem* parent = nullptr;
@@ -28,6 +29,8 @@ class LMenu {
   LMenu& subMenu(std::string_view prompt);
   LMenu& menuItem(std::string_view prompt, std::function<void()> action = nullptr, bool enabled = true);
   LMenu& separator();
+  // The explanation of the last item added, shown in the status bar while it is highlighted.
+  LMenu& explain(std::string_view text);
   LMenu& endMenu();
   // Attaches the bar to the active window and draws it.
   void create();

@@ -145,7 +145,11 @@ struct ReturnMenuGroup {
 std::vector<ReturnMenuGroup> returnMenu(const ReturnMenuCase& c);
 // The number an item carries in the text-mode ("N") style: 821, 822, 861, 862 for the movables.
 std::string sectionNumberInOldStyle(const ReturnMenuItem& item);
-// The window menu bar ("J") style: each item runs `run`(section, arg).
+// The section and argument an old-style number stands for (821 -> 82 "S", 862 -> 86 "N").
+std::pair<int, std::string> sectionOfOldStyleNumber(int number);
+// The return's menu in the terminal's style (OPCIRPF: "J" the window menu bar, "N" the text-mode
+// style whose items carry their number and explain themselves in the status bar); each item runs
+// `run`(section, arg).
 void buildReturnMenu(screen::LMenu& menu, const ReturnMenuCase& c,
                      const std::function<void(int section, const std::string& arg)>& run);
 
