@@ -139,10 +139,7 @@ int showScreen(Frame& f, entry::ScreenAt at) {
                                     {53, 23, 0}, {54, 8, 0}, {55, 9, 0}, {62, 11, 0},  {63, 11, 2}};
   f.ret.OPCIR_1 = at.OPCIR_1;
   if (at.OPCIR_1 == 62) {  // the program's notes are brought up to date before they are shown
-    entry::CheckContext ctx;
-    ctx.params = programCalcParams();
-    ctx.CANOANTER = CANOANTER;
-    if (Status st = entry::checkOpenReturn(f.ret, ctx); !st) screen::AVISOSN(st.message, 8);
+    if (Status st = checkOpenReturnNow(f.ret); !st) screen::AVISOSN(st.message, 8);
   }
   if (auto how = formPage(f.ret, at)) {  // identification, departure and status pages
     if (*how == entry::SectionExit::Left) f.leaving = true;
