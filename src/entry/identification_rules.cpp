@@ -189,6 +189,64 @@ void clearSpouseAmounts(Record& imp09, Record& imp01) {
   spouseTotal(imp09, imp01);
 }
 
+FieldCheck spouseFetchAnswer(std::string_view v) {
+  if (answer(v) == "S" || answer(v) == "N") return {};
+  return refuse({"Digite (S)im ou N)ão caso deseje transportar automáticamente os",
+                 "valores da declaração do conjuge. Lembre-se que só deve ser ",
+                 "respondido com S(sim) na declaração do conjuge contiver bens em comum."});
+}
+
+FieldCheck spouseManualAnswer(Record& imp09, Record& imp01, std::string_view v) {
+  FieldCheck c = SNAO(v);
+  if (!c.ok) return c;
+  if (answer(v) == "S")
+    return {true,
+            {"Atenção! Somente deve-se lançar valores aqui se essa    ",
+             "declaração for a que contiver os bens em comuns do casal.",
+             "Isso feito errado é motivo para glosar uma declaração!   "}};
+  clearSpouseAmounts(imp09, imp01);
+  return c;
+}
+
+bool fetchesSpouse(const Record& imp09) {
+  return !trimBlanks(imp09.str("CPFCONJU")).empty() && answer(imp09.str("I9_4")) == "S";
+}
+
+bool spouseAlsoFetches(const Record& spouse) { return answer(spouse.str("I9_4")) == "S"; }
+
+const std::vector<std::string>& spouseAlsoFetchesQuestion() {
+  static const std::vector<std::string> q = {"Na declaração do conjuge já está  marcada para buscar",
+                                             "essas informações. Somente na declaração daquele que ",
+                                             "estiver declarado os bens em comum pode estar marcado",
+                                             "Deseja que o programa retire a marca da outra declaração?"};
+  return q;
+}
+
+const std::vector<std::string>& spouseNotFound() {
+  static const std::vector<std::string> m = {"ATENÇÃO!CPF do conjuge não foi localizado nenhuma pasta."};
+  return m;
+}
+
+FieldCheck takeSpouseValues(Record& imp09, Record& imp01, const Record& spouse) {
+  if (trimBlanks(spouse.str("USAPADRAO")).empty()) {
+    clearSpouseAmounts(imp09, imp01);
+    return {true,
+            {"A declaração do conjuge não foi feita ou ainda ", "não foi definido o tipo do formulário. Verique!"}};
+  }
+  imp09.set("I13_1C", spouse.num("I13_20"));
+  imp09.set("I13_2C", spouse.num("I13_44"));
+  imp09.set("I13_3C", spouse.num("I13_45"));
+  imp09.set("I13_4C", spouse.num("I13_35"));
+  imp09.set("I13_5C", spouse.num("EXGSUSP"));
+  spouseTotal(imp09, imp01);
+  return {};
+}
+
+void stopSpouseFetching(Record& spouse) {
+  spouse.set("I9_4", std::string("N"));
+  for (const char* f : {"I13_1C", "I13_2C", "I13_3C", "I13_4C", "I13_5C", "I9_2", "I9_3"}) spouse.set(f, Decimal());
+}
+
 void finalReturnSet(Record& imp09, Record& imp01) {
   clearSpouseAmounts(imp09, imp01);
   imp09.set("I9_4", std::string("N"));
@@ -240,6 +298,28 @@ FieldCheck leaveEstatePage(const Record& imp01) {
 
 bool asksCancelFinal(const Record& imp01) {
   return answer(imp01.str("DecFinal")) != "S" && trimBlanks(imp01.str("CpfInvent")) == "00000000000";
+}
+
+FieldCheck inventoryAnswer(std::string_view v) {
+  FieldCheck c = SNAO(v);
+  if (!c.ok) return c;
+  if (answer(v) == "S") return {true, {"Retire o(s) nome(s) do(s) herdeiro(s) no bem", "que ainda está para inventariar"}};
+  return {true, {"Recoloque o(s) nome(S) do(s) herdeiro(s) no bem", "que estava para inventariar e foram retirados"}};
+}
+
+FieldCheck halfOwnerCheck(std::string_view v, std::string_view CPFCONJU) {
+  FieldCheck c = SNAO(v);
+  if (!c.ok) return c;
+  if (answer(v) == "S" && trimBlanks(CPFCONJU).empty())
+    return refuse({"Não foi encontrado o CPF do(a) Meeiro(a) na tela de identificação!(F6)"});
+  return c;
+}
+
+EstateBlocks estateBlocks(const Record& imp01) {
+  const bool final = answer(imp01.str("DecFinal")) == "S";
+  const bool over = answer(imp01.str("Indsobre")) == "S";
+  const bool sameYear = final && over && answer(imp01.str("IndPeS")) == "S";
+  return {final && (!over || sameYear), over};
 }
 
 void clearEstate(Record& imp01) {

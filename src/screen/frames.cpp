@@ -189,6 +189,7 @@ std::string MTELAName(int screen, int page) {
 std::string MOSTELName(int screen, int variant) {
   if (screen < 6 || screen > 23) return "";
   if (screen == 7) return variant == 2 ? "tela7c" : "tela7s";
+  if (screen == 19) return variant == 2 ? "tela19b" : "tela19";
   return "tela" + std::to_string(screen);
 }
 

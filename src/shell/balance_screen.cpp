@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "return_screens.h"
+#include "tx/entry/pendency_open.h"
 #include "tx/entry/return_editing.h"
 #include "tx/screen/browse.h"
 #include "tx/screen/colors.h"
@@ -27,6 +28,11 @@ namespace {
 namespace key = screen::key;
 
 constexpr char kMoney[] = "@E 999,999,999.99";  // 14 characters
+
+// CCONFERE: the pendency check switch of the balance screen, kept for the whole run: "A" checks
+// the return on every entry into the screen (no verdict), "S" checks it when answered and
+// shows the verdict, "N" leaves it unchecked.
+std::string CCONFERE = "A";
 
 std::string money(Decimal d) { return screen::TRANSFORM(Value(d), kMoney); }
 
@@ -80,6 +86,7 @@ class BalanceScreen {
 
   int run() {
     screen::HotKeysOff own;  // the screen's keys are its own
+    if (CCONFERE == "A") check(3);
     r_ = recomputeOpenReturn(ret_, params_);
     std::vector<int> keys = formScreenKeys();
     for (int n = 1; n <= 9; ++n) keys.push_back(key::Alt | key::F(n));
@@ -105,6 +112,17 @@ class BalanceScreen {
   }
 
  private:
+  // The pendency check of the open return (mode 2 asked here, 3 automatic); the verdict of an
+  // asked one.
+  void check(int mode) {
+    entry::CheckOutcome found;
+    if (Status st = checkOpenReturnNow(ret_, &found); !st) {
+      screen::AVISOSN(st.message, 8);
+      return;
+    }
+    if (mode == 2) screen::AVISOSN(entry::verdict(found, 2), 0);
+  }
+
   bool simplifiedBalance() const { return ret_.IMP09.str("SO_SIMPLES") != "N"; }
 
   Decimal declaredExpenses() const {
@@ -213,7 +231,7 @@ class BalanceScreen {
     f.push_back(field(18, 73, ret_.IMP01, "INDALERTA", "99"));
     f.push_back(field(21, 60, ret_.IMP09, "VALOREC", kMoney));
     // The pendency check switch: S checks now, N not, A on entering the screen.
-    values_.push_back(check_);
+    values_.push_back(CCONFERE);
     FormField c;
     c.get.row = 21;
     c.get.col = 29;
@@ -226,7 +244,8 @@ class BalanceScreen {
         screen::AVISOSN("Digite S para conferir, N para Não ou A para conferência automática.", 8);
         return false;
       }
-      check_ = v;
+      CCONFERE = a;
+      if (a == "S") check(2);
       return true;
     };
     f.push_back(std::move(c));
@@ -240,7 +259,6 @@ class BalanceScreen {
   tax::CalcParams params_;
   CalcResult r_;
   std::vector<Value> values_;
-  Value check_ = std::string("A");
   Decimal fee_;
   int window_ = 0;  // the window of the frame on show
 };
@@ -248,5 +266,12 @@ class BalanceScreen {
 }  // namespace
 
 int balanceScreen(entry::OpenReturn& ret) { return BalanceScreen(ret).run(); }
+
+Status checkOpenReturnNow(entry::OpenReturn& ret, entry::CheckOutcome* found) {
+  entry::CheckContext ctx;
+  ctx.params = programCalcParams();
+  ctx.CANOANTER = CANOANTER;
+  return entry::checkOpenReturn(ret, ctx, found);
+}
 
 }  // namespace tx::shell

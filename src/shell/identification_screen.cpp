@@ -1,5 +1,5 @@
 // The form pages of an open return: identification (screen 6), departure (page 58) and the
-// status fields of screen 11. Fields edit the return's record variables in place; the checks and
+// status fields of screen 11; the pieces every form page is read with. Fields edit the return's record variables in place; the checks and
 // derived values are the identification rules (tx/entry/identification_rules.h).
 #include "identification_screen.h"
 
@@ -24,14 +24,15 @@
 #include "tx/tax/edition.h"
 
 namespace tx::shell {
-namespace {
+
+namespace form {
 
 namespace key = screen::key;
 using entry::FieldCheck;
 using screen::Get;
 
 // Keys that end a page: the screen keys, leaving, and the frame's save and clock keys.
-const std::vector<int>& pageKeys() {
+static const std::vector<int>& pageKeys() {
   static const std::vector<int> keys = [] {
     std::vector<int> k;
     for (int n = 1; n <= 12; ++n) k.push_back(key::F(n));
@@ -77,7 +78,7 @@ void say(int row, int col, std::string_view s, int width) {
 }
 
 // Reads the page until a key leaves it. Alt+W and Alt+H run in the frame and the page goes on.
-entry::SectionExit readPage(std::vector<Get>& gets, const std::function<FieldCheck()>& leaving = {}) {
+entry::SectionExit readPage(std::vector<Get>& gets, const std::function<FieldCheck()>& leaving) {
   for (;;) {
     screen::ReadExit how;
     {
@@ -103,7 +104,7 @@ entry::SectionExit readPage(std::vector<Get>& gets, const std::function<FieldChe
   }
 }
 
-Get field(int row, int col, Value& v, std::string picture, int width = 0) {
+Get field(int row, int col, Value& v, std::string picture, int width) {
   Get g;
   g.row = row;
   g.col = col;
@@ -112,6 +113,15 @@ Get field(int row, int col, Value& v, std::string picture, int width = 0) {
   g.width = width;
   return g;
 }
+
+}  // namespace form
+
+namespace {
+
+namespace key = screen::key;
+using entry::FieldCheck;
+using screen::Get;
+using namespace form;
 
 // ---- identification (screen 6) ----------------------------------------------------------
 entry::SectionExit identification(entry::OpenReturn& ret) {
@@ -583,6 +593,8 @@ std::optional<entry::SectionExit> status(entry::OpenReturn& ret) {
 std::optional<entry::SectionExit> formPage(entry::OpenReturn& ret, entry::ScreenAt at) {
   switch (at.OPCIR_1) {
     case 61: return identification(ret);
+    case 56: return spousePage(ret);
+    case 57: return estatePage(ret);
     case 58: return departure(ret);
     case 62: return status(ret);
     default: return std::nullopt;

@@ -141,10 +141,7 @@ int showScreen(Frame& f, entry::ScreenAt at) {
                                     {101, 34, 1}, {105, 35, 1}, {106, 36, 1}, {201, 34, 2}, {205, 35, 2}, {206, 36, 2}};
   f.ret.OPCIR_1 = at.OPCIR_1;
   if (at.OPCIR_1 == 62) {  // the program's notes are brought up to date before they are shown
-    entry::CheckContext ctx;
-    ctx.params = programCalcParams();
-    ctx.CANOANTER = CANOANTER;
-    if (Status st = entry::checkOpenReturn(f.ret, ctx); !st) screen::AVISOSN(st.message, 8);
+    if (Status st = checkOpenReturnNow(f.ret); !st) screen::AVISOSN(st.message, 8);
   }
   if (auto how = formPage(f.ret, at)) {  // identification, departure and status pages
     if (*how == entry::SectionExit::Left) f.leaving = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tx/entry/open_return.h"
+#include "tx/entry/pendency_open.h"
 #include "tx/screen/get.h"
 #include "tx/tax/calc.h"
 
@@ -16,6 +17,10 @@ namespace tx::shell {
 int taxScreen(entry::OpenReturn& ret);                // screen 7
 int balanceScreen(entry::OpenReturn& ret);            // screen 10
 int summaryScreen(entry::OpenReturn& ret, int page);  // screen 3: 31 exempt, 32 exclusive
+
+// The pendency check of the open return as it stands, with the program's computation settings:
+// its notes left in the work copy (tx/entry/pendency_open.h); what it found in *found.
+[[nodiscard]] Status checkOpenReturnNow(entry::OpenReturn& ret, entry::CheckOutcome* found = nullptr);
 
 // The full computation of the open return as the batch `calc` runs it (the program folder's
 // Selic table and dollar rate), its summary stored into the record variables.

@@ -2,6 +2,7 @@
 // (model switch, complementary tax, tax paid abroad, Law 11.033 tax, quotas) and the
 // simulations; every typed value reruns the computation and the screen is drawn again from it.
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -171,23 +172,28 @@ class TaxScreen {
     return f;
   }
 
-  // MUDA: "S" switches the model; the screen is built again for the other one.
-  FormField switchField(int row, int col) {
+  // A one-letter switch that starts at "N" and shows "N" again once answered: "S" runs `onYes`,
+  // which answers false (after its message) to keep the cursor there.
+  FormField yesSwitch(int row, int col, const char* name, std::function<bool()> onYes) {
     FormField f;
     values_.emplace_back(std::string("N"));
     f.get.row = row;
     f.get.col = col;
     f.get.picture = "!";
     f.get.width = 1;
-    f.get.name = "MUDA";
-    f.apply = [this](Value& v) {
-      const std::string a = std::get<std::string>(v);
-      if (a != "S") {
-        v = std::string("N");
-        return true;
-      }
-      tax::ModelSwitch m = tax::MUDA(r_.USAPADRAO, final(), departure());
+    f.get.name = name;
+    f.apply = [onYes = std::move(onYes)](Value& v) {
+      const bool yes = std::get<std::string>(v) == "S";
       v = std::string("N");
+      return !yes || onYes();
+    };
+    return f;
+  }
+
+  // MUDA: "S" switches the model; the screen is built again for the other one.
+  FormField switchField(int row, int col) {
+    return yesSwitch(row, col, "MUDA", [this] {
+      tax::ModelSwitch m = tax::MUDA(r_.USAPADRAO, final(), departure());
       if (m.refused) {
         screen::AVISOSN(m.message, 8);
         return false;
@@ -197,8 +203,7 @@ class TaxScreen {
       income_.reset();
       rebuild_ = true;
       return true;
-    };
-    return f;
+    });
   }
 
   // Simplified: the income that gives the balance typed beside "Para pagar um imposto de".
@@ -226,19 +231,10 @@ class TaxScreen {
 
   // Complete: "S" opens the simulator (an extra deduction, the income for a wanted balance).
   FormField inverseField(int row, int col) {
-    FormField f;
-    values_.emplace_back(std::string("N"));
-    f.get.row = row;
-    f.get.col = col;
-    f.get.picture = "!";
-    f.get.width = 1;
-    f.get.name = "INVERSO";
-    f.apply = [this](Value& v) {
-      if (std::get<std::string>(v) == "S") simulator();
-      v = std::string("N");
+    return yesSwitch(row, col, "INVERSO", [this] {
+      simulator();
       return true;
-    };
-    return f;
+    });
   }
 
   void simulator() {

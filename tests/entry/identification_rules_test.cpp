@@ -319,5 +319,85 @@ TEST(IdentificationRules, AnswersRegimesStatesAgeAndTheSpouseTotal) {
   EXPECT_EQ(imp09.str("I9_4"), "N");
 }
 
+TEST(IdentificationRules, SpouseAmountsFetchedTypedOrRefused) {
+  // the spouse's register record gives its summary; a spouse without a model gives nothing
+  struct Case {
+    const char* model;
+    bool warns;
+    const char* total;
+  } cases[] = {{"S", false, "1750.00"}, {"N", false, "1750.00"}, {"", true, "0.00"}};
+  for (const Case& c : cases) {
+    Record imp09(layoutFor(9)), imp01(layoutFor(1)), spouse(layoutFor(9));
+    imp09.set("I13_1C", Decimal(999));  // left from before
+    spouse.set("USAPADRAO", std::string(c.model));
+    spouse.set("I13_20", Decimal(1000));
+    spouse.set("I13_44", Decimal(500));
+    spouse.set("I13_45", Decimal(300));
+    spouse.set("I13_35", Decimal(100));
+    spouse.set("EXGSUSP", Decimal(50));
+    FieldCheck r = takeSpouseValues(imp09, imp01, spouse);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(!r.message.empty(), c.warns) << c.model;
+    const Decimal total = Decimal::parse(c.total).value();
+    EXPECT_EQ(imp09.num("I9_2"), total) << c.model;
+    EXPECT_EQ(imp01.num("I13_43"), total) << c.model;
+    EXPECT_EQ(imp09.num("I13_4C"), c.warns ? Decimal() : Decimal(100)) << c.model;
+  }
+  // who fetches: a spouse CPF and "S"; the spouse's own mark taken off clears its amounts
+  Record imp09(layoutFor(9)), imp01(layoutFor(1)), spouse(layoutFor(9));
+  imp09.set("I9_4", std::string("S"));
+  EXPECT_FALSE(fetchesSpouse(imp09));
+  imp09.set("CPFCONJU", std::string("52998224725"));
+  EXPECT_TRUE(fetchesSpouse(imp09));
+  spouse.set("I9_4", std::string("S"));
+  spouse.set("I13_1C", Decimal(10));
+  spouse.set("I9_2", Decimal(10));
+  EXPECT_TRUE(spouseAlsoFetches(spouse));
+  stopSpouseFetching(spouse);
+  EXPECT_FALSE(spouseAlsoFetches(spouse));
+  EXPECT_EQ(spouse.num("I13_1C"), Decimal());
+  EXPECT_EQ(spouse.num("I9_2"), Decimal());
+  // the answers: fetch refuses anything but S/N with its reminder; typing by hand warns on "S"
+  // and clears the amounts on "N"
+  EXPECT_EQ(spouseFetchAnswer("X").message.size(), 3u);
+  EXPECT_TRUE(spouseFetchAnswer("n").ok);
+  FieldCheck manual = spouseManualAnswer(imp09, imp01, "S");
+  EXPECT_TRUE(manual.ok);
+  EXPECT_EQ(manual.message.front(), "Atenção! Somente deve-se lançar valores aqui se essa    ");
+  imp09.set("I13_2C", Decimal(70));
+  spouseTotal(imp09, imp01);
+  EXPECT_TRUE(spouseManualAnswer(imp09, imp01, "N").message.empty());
+  EXPECT_EQ(imp09.num("I13_2C"), Decimal());
+  EXPECT_EQ(imp01.num("I13_43"), Decimal());
+  EXPECT_FALSE(spouseManualAnswer(imp09, imp01, "?").ok);
+}
+
+TEST(IdentificationRules, EstateBlocksHalfOwnerAndInventory) {
+  struct Case {
+    const char *final, *over, *sameYear;
+    bool partition, overPartition;
+  } cases[] = {
+      {"S", "N", "", true, false},  {"S", "S", "S", true, true}, {"S", "S", "N", false, true},
+      {"N", "S", "", false, true},  {"N", "N", "", false, false},
+  };
+  for (const Case& c : cases) {
+    Record imp01(layoutFor(1));
+    imp01.set("DecFinal", std::string(c.final));
+    imp01.set("Indsobre", std::string(c.over));
+    imp01.set("IndPeS", std::string(c.sameYear));
+    EstateBlocks b = estateBlocks(imp01);
+    EXPECT_EQ(b.partition, c.partition) << c.final << c.over << c.sameYear;
+    EXPECT_EQ(b.overPartition, c.overPartition) << c.final << c.over << c.sameYear;
+  }
+  EXPECT_EQ(halfOwnerCheck("S", "").message,
+            std::vector<std::string>{"Não foi encontrado o CPF do(a) Meeiro(a) na tela de identificação!(F6)"});
+  EXPECT_FALSE(halfOwnerCheck("S", "").ok);
+  EXPECT_TRUE(halfOwnerCheck("S", "52998224725").ok);
+  EXPECT_TRUE(halfOwnerCheck("N", "").ok);
+  EXPECT_EQ(inventoryAnswer("S").message.front(), "Retire o(s) nome(s) do(s) herdeiro(s) no bem");
+  EXPECT_EQ(inventoryAnswer("N").message.front(), "Recoloque o(s) nome(S) do(s) herdeiro(s) no bem");
+  EXPECT_FALSE(inventoryAnswer("").ok);
+}
+
 }  // namespace
 }  // namespace tx::entry

@@ -92,6 +92,65 @@ TEST_F(FramesTest, FramesShowTheirLabels) {
        {"Estatus", "Empresa", "DDD      Celular            Escritório            Secretária",
         "última alienação Residencial usando Lei 11.196", "última alienação de imóvel a qualquer título",
         "e-CAC    Senha:", "Código:", "Validade:", "Beneficios do Titular INSS(1):           ou dependente INSS(2):"}},
+      // screens 1, 4, 5 (page 51) and 19
+      {"pagina11",
+       {"RENDIMENTOS", "Titular", "Dependente", "IMPOSTOS", "P. Jurídica", "Rec. Fonte", "13 Salário", "Prev./INSS",
+        "PFísi/Exter", "Carnê Leão", "Rec.Acumul.", "Retido RRA", "Isentos", "Devido RRA", "Trib.Fonte", "Exterior"}},
+      {"pagina14", {"(RRA) REND.TRIBUTÁVEIS DE P.JURÍDICA RECEBIDO ACUMULADAMENTE P/DEPENDENTES", "Devido RRA"}},
+      {"pagina41", {"RELAÇÃO DOS DEPENDENTES"}},
+      {"pagina42", {"RELAÇÃO DOS ALIMENTANDOS"}},
+      {"pagina43",
+       {"RELAÇÃO DOS PAGAMENTOS E DOAÇÕES EFETUADAS", "Total de devolução de médicos/hospital (Lançar em outros isentos)"}},
+      {"pagina44", {"UF        Valor Disponivel para doação", "Cidade", "Valor                   CNPJ"}},
+      {"pagina46", {"UF        Valor Disponivel para doação", "Cidade", "Valor                   CNPJ"}},
+      {"pagina45", {"RELAÇÃO DOS HERDEIROS"}},
+      {"pagina51",
+       {"DECLARAÇÃO DE BENS", "DÍVIDAS E ONUS REAIS", "Declarado em 2020", "Totais", "C", "D", "E=(C-D) DIFER.(F-E)",
+        "Pagos", "E", "F"}},
+      {"tela19", {"Anos Anteriores", "Recebido........", "Corretagem......", "Recebido atual", "Corretagem", "IR pago"}},
+      {"tela19b", {"Recebido", "Corretagem", "IR pago"}},
+      // dialogs
+      {"copia", {"Fazer a cópia   Recuperar cópia"}},
+      {"lancamento",
+       {"Código  Conta", "Fonte Pag.", "Valor             CPF/CNPJ  do mês até o mês  CPF do dependente", "Descricao:"}},
+      {"pasta", {"Pasta atual...."}},
+      {"boletoconf", {"Banco     Agência      Conta Corrente", "Nome Cedente", "CNPJ", "ou CPF", "Carteira"}},
+      {"boleto", {"CPF", "Nome", "Vencimento", "Valor R$", "Nosso Nro.", "Nro. Documento"}},
+      {"emailconf", {"Servidor de saída (SMTP):", "Nome  do usuário:", "Email do usuário:", "Memorizar senha   Senha:"}},
+      {"email", {"CPF:", "Para:", "Assunto:", "Anexar :", "Pendências   Texto Editado"}},
+      {"cadastro", {"CPF", "DIRPF Senha", "Código", "Tem Rural", "Correio Eletrônico (Email)"}},
+      {"contaacoes", {"Lançar", "Transferir", "Visualizar", "Modificar"}},
+      {"simulador",
+       {"Simulador", "Usando desconto de", "o imposto será", "Cálculo inverso", "Para um imposto de", "A receita deve ser",
+        "Use Esc para sair"}},
+      {"agenda", {"Marca um evento", "Agenda com hora", "Escolhe usuário", "Lista todos", "eXclui eventos"}},
+      {"moeda", {"R$", "US$", "Mês"}},
+      {"listas",
+       {"declaração Bens", "declar. Dívidas", "Pagamentos", "Cadastro", "Bens Rurais", "díVidas Rurais", "Imóveis Rurais"}},
+      {"selic", {"Mês", "Selic", "%"}},
+      {"imovelrural",
+       {"Nro", "Nome do Imovel", "% Part.", "Endereco", "Numero", "UF", "Complemento", "Cidade/Distrito", "CEP", "Código",
+        "Area (ha)", "Cafir", "CAEPF", "Incr.Estadual", "% Part. Tipo  Nome", "CPF/CNPJ"}},
+      {"contador", {"Nome", "CPF/CNPJ", "Fone", "CRC", "E-Mail"}},
+      {"ganhosisentos",
+       {"05.Bens de pequeno valor", "06.Único imóvel nos últimos 5 anos", "07.Outros bens imóveis(Val.Redução)",
+        "08.Moeda extrangeira em espécie", "Totais....."}},
+      {"taxas", {"Por Minuto", "Por KByte", "Mínimo", "Desligar após      min."}},
+      {"ecac", {"Senha :", "Codigo:", "Vencimento:"}},
+      {"statustransf", {"Informe o código do status para a transferência:", "Descrição:", "Tecle Esc para sair"}},
+      {"modificadas", {"Modificadas no dia", "depois das   :h  :min"}},
+      {"manutencao",
+       {"Anote o valor MENSAL das despesas que existem normalmente nos",
+        "bens declarados, mas não são obrigatórias serem relacionadas.",
+        "O programa irá anualizar e verificar se a receita declarada é",
+        "suficiente para manter esses bens. Use ALT B.O programa busca",
+        "as depesas usando 10% do valor do bem. Ajuste-o se errado."}},
+      {"pastas",
+       {"Escreva a lista das Pastas onde estão as informações do",
+        "programa. Marque com S em SEL a pasta de trabalho atual."}},
+      {"movimentos",
+       {"Valor da alienação", "Custo de aquisição", "Ganho - Resultado", "I.Devido", "Imposto Pago",
+        "Use na Coluna Mov 1=saldo 2=compras 3=venda"}},
   };
   for (const auto& [name, want] : labels) {
     const FrameDef* f = findFrame(name);
@@ -194,8 +253,14 @@ TEST_F(FramesTest, ScreensFindTheirFrames) {
   EXPECT_EQ(MOSTELName(7, 2), "tela7c");
   EXPECT_EQ(MOSTELName(7), "tela7s");
   EXPECT_EQ(MOSTEL(99), 0);
-  for (const char* name : {"tela6", "tela11", "pagina56", "pagina57", "pagina58", "quotas"})
-    EXPECT_NE(findFrame(name), nullptr) << name;
+  EXPECT_EQ(MOSTELName(19, 2), "tela19b");
+  // every page of screens 1-5 that the return's map holds has its frame
+  for (int page : {11, 12, 13, 14, 21, 31, 32, 41, 42, 43, 44, 45, 46, 51, 56, 57, 58})
+    EXPECT_NE(findFrame(MTELAName(page / 10, page)), nullptr) << page;
+  for (int screen : {6, 7, 10, 11, 19}) EXPECT_NE(findFrame(MOSTELName(screen)), nullptr) << screen;
+  EXPECT_NE(findFrame(MOSTELName(7, 2)), nullptr);
+  EXPECT_NE(findFrame(MOSTELName(19, 2)), nullptr);
+  EXPECT_NE(findFrame("quotas"), nullptr);
 }
 
 }  // namespace

@@ -134,6 +134,27 @@ TEST_F(CarneLeaoScreen, Mode2MonthsTypedAreSavedAndGiveTheTotalsOfCalc) {
   EXPECT_DOUBLE_EQ(leao[0]["months"][1]["income"].get<double>(), 3000.00);
 }
 
+// The grid is wider than the screen: moving right brings the corrected column in while the
+// month column stays, and moving back left shows the first columns again.
+TEST_F(CarneLeaoScreen, CorrectedColumnScrollsInBesideTheMonths) {
+  write(2);
+  auto headingsShown = [&](const std::vector<std::string>& want, const std::string& absent) {
+    for (const auto& shot : drv.shots) {
+      const std::string h = shot.rowText(6);
+      bool all = h.find(absent) == std::string::npos;
+      for (const std::string& w : want) all = all && h.find(w) != std::string::npos;
+      if (all) return true;
+    }
+    return false;
+  };
+  edit({Event(key::F(2)), Event('5'), Event('0'), Event('0'), Event('0'), Event(key::Enter), Event(key::Right),
+        Event(key::Right), Event(key::Right), Event(key::Right), Event(key::Right), Event(key::Right),
+        Event(key::Right), Event(key::Right), Event(key::Left), Event(key::Left), Event(key::Left), Event(key::Left),
+        Event(key::Left), Event(key::Left), Event(key::Left), Event(key::Esc), Event('A'), Event(key::Enter)});
+  EXPECT_TRUE(headingsShown({"Mês", "Corrigido"}, "Pes.Física"));
+  EXPECT_TRUE(headingsShown({"Mês", "Pes.Física"}, "Corrigido"));
+}
+
 TEST_F(CarneLeaoScreen, Mode1DependantPageSumsTheIncomeRowsAndAltNCountsTheTaxDue) {
   write(1, true);
   // the dependant's page from the menu of the F2 screen; Alt+N: the larger of paid and due

@@ -1,6 +1,7 @@
 // The register of returns in the headless screen: finding a taxpayer here, in another folder or
 // nowhere, registering a new one, the in-use warning, the list footer and type-ahead, the
-// details with their masked credentials, and the updated tax and refund list.
+// details with their masked credentials, and the updated tax and refund list; the spouse's
+// return found in another folder by the spouse page.
 #include "run_program.h"
 #include "shell_fixture.h"
 #include "tx/entry/blank_return.h"
@@ -61,6 +62,42 @@ class Register : public ShellTest {
 
   std::string other;
 };
+
+// The spouse page fetches the spouse's amounts from the spouse's register record, found in
+// another folder of the terminal; the spouse's own return, marked to fetch too, loses its mark.
+TEST_F(Register, SpouseAmountsFetchedFromAnotherFolder) {
+  addReturns(data, {{"11144477735", "ANA LIMA", {{"CPFCONJU", std::string("52998224725")}}}});
+  addReturns(other, {{"52998224725",
+                      "BRUNO COSTA",
+                      {{"USAPADRAO", std::string("S")},
+                       {"I13_20", Decimal(48000)},
+                       {"I13_44", Decimal(1000)},
+                       {"I13_45", Decimal(200)},
+                       {"I13_35", Decimal(900)},
+                       {"EXGSUSP", Decimal(30)},
+                       {"I9_4", std::string("S")},
+                       {"I13_1C", Decimal(7)}}}});
+  // Alt+F3, the CPF as it is, "Busca" S, the spouse's mark taken off
+  drv.type("11144477735").keys({Event(key::Enter), Event(key::Alt | key::F(3)), Event(key::Enter), Event('S'),
+                                Event(key::Enter), Event('S'), Event(key::altLetter(U'T')), Event(key::Esc)});
+  MENUSELECT(11);
+  EXPECT_TRUE(drv.script.empty());
+  EXPECT_TRUE(everShown("Deseja que o programa retire a marca da outra declaração?"));
+  auto here = registerOf(data);
+  ASSERT_EQ(here.size(), 1u);
+  EXPECT_EQ(here[0].value("I9_4", ""), "S");
+  EXPECT_EQ(here[0].value("I13_1C", ""), "48000.00");
+  EXPECT_EQ(here[0].value("I13_2C", ""), "1000.00");
+  EXPECT_EQ(here[0].value("I13_3C", ""), "200.00");
+  EXPECT_EQ(here[0].value("I13_4C", ""), "900.00");
+  EXPECT_EQ(here[0].value("I13_5C", ""), "30.00");
+  EXPECT_EQ(here[0].value("I9_2", ""), "48330.00");
+  EXPECT_EQ(here[0].value("DIRCONJU", ""), other.substr(0, other.size() - 1));
+  auto spouse = registerOf(other);
+  ASSERT_EQ(spouse.size(), 1u);
+  EXPECT_EQ(spouse[0].value("I9_4", ""), "N");
+  EXPECT_EQ(spouse[0].value("I13_1C", ""), "0.00");
+}
 
 TEST_F(Register, CpfFoundInAnotherFolderMakesThatFolderCurrent) {
   addReturns(data, {{"52998224725", "ANA LIMA", {}}});

@@ -130,9 +130,10 @@ TEST_F(ReturnFrame, LeftWithoutSavingNothingIsWritten) {
 }
 
 TEST_F(ReturnFrame, ScreensNotInThisVersionSayIt) {
-  open({Event(key::Alt | key::F(3)), Event(key::Enter), Event(key::F(12)), Event(key::Enter),
-        Event(key::altLetter(U'T'))});
-  EXPECT_TRUE(everShown("(seção 56 da declaração)"));
+  // the menu's direct donation to the children's fund (its fourth item of "Dependentes")
+  open({Event(key::altLetter(U'D')), Event(key::Down), Event(key::Down), Event(key::Down), Event(key::Enter),
+        Event(key::Enter), Event(key::F(12)), Event(key::Enter), Event(key::altLetter(U'T'))});
+  EXPECT_TRUE(everShown("(seção 44 da declaração)"));
   // F12 without rural activity: the rural message, and the return stays where it was
   EXPECT_TRUE(everShown("Esse contribuinte não esta selecionado"));
 }

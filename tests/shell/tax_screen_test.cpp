@@ -149,6 +149,32 @@ TEST_F(ComputationScreens, BalanceDetailLists) {
   EXPECT_TRUE(shownAt(14, 1, "Total das RECEITAS.... " + money("60000.00")));
 }
 
+TEST_F(ComputationScreens, BalanceScreenRunsThePendencyCheck) {
+  auto notes = [&] {
+    size_t n = 0;
+    for (const auto& r : dbfRecords(data + "IMP1122.DBF"))
+      if (r.value("CPF", "") == kCpf && r.value("CODERR", "0") != "0") ++n;
+    return n;
+  };
+  ASSERT_EQ(notes(), 0u);
+  // the switch starts at A: entering the screen checks the return, its notes saved with it
+  // (no address, no occupation...), and no verdict is told
+  edit({Event(key::F(10))});
+  EXPECT_GT(notes(), 0u);
+  EXPECT_FALSE(everShown("F11)"));
+  // S on the switch (the last field) checks it now and tells the verdict
+  std::vector<Event> keys{Event(key::F(10))};
+  for (int i = 0; i < 9; ++i) keys.emplace_back(key::Enter);
+  for (Event e : {Event('S'), Event(key::Enter), Event(key::Enter)}) keys.push_back(e);
+  drv.type(kCpf).keys({Event(key::Enter)});
+  for (const Event& e : keys) drv.keys({e});
+  drv.keys({Event(key::altLetter(U'T')), Event(key::Esc)});
+  MENUSELECT(11);
+  EXPECT_TRUE(drv.script.empty());
+  EXPECT_TRUE(everShown("Veja a relação na tela 11(F11)") || everShown("Confira a relação na tela 11 (F11)") ||
+              everShown("convém ver a relação na tela 11 (F11)"));
+}
+
 TEST_F(ComputationScreens, ExemptSummaryTypedLinesAndCapitalGainParts) {
   // Life insurance 1,000.00; Enter on the capital-gain line opens its parts: 500.00 of goods of
   // small value.

@@ -84,6 +84,26 @@ void spouseTotal(Record& imp09, Record& imp01);
 // The spouse's amounts cleared (typing by hand off, or nothing to fetch).
 void clearSpouseAmounts(Record& imp09, Record& imp01);
 
+// The fetch answer (I9_4): "S" or "N", else the reminder of when to fetch.
+FieldCheck spouseFetchAnswer(std::string_view v);
+// The hand-typing answer (I9_5): "S" or "N"; "S" warns when amounts belong here, "N" clears them.
+FieldCheck spouseManualAnswer(Record& imp09, Record& imp01, std::string_view v);
+// Whether the spouse's amounts are fetched: a spouse CPF and I9_4 "S".
+bool fetchesSpouse(const Record& imp09);
+// Whether the spouse's register record is marked to fetch this return's values too.
+bool spouseAlsoFetches(const Record& spouse);
+// The question asked then ("S": the mark is taken off the spouse's return).
+const std::vector<std::string>& spouseAlsoFetchesQuestion();
+// The spouse's return looked for in every folder and not found.
+const std::vector<std::string>& spouseNotFound();
+// The spouse's amounts taken from the spouse's register record: base of calculation (I13_20),
+// exempt (I13_44), exclusively taxed (I13_45), tax paid (I13_35), suspended (EXGSUSP), and the
+// total. A spouse whose model is not chosen yet (USAPADRAO empty) gives zero amounts and the
+// message saying so (accepted).
+FieldCheck takeSpouseValues(Record& imp09, Record& imp01, const Record& spouse);
+// The spouse's own return no longer fetches: its mark and amounts cleared.
+void stopSpouseFetching(Record& spouse);
+
 // ---- final return of an estate (page 57) -------------------------------------------------
 // DECFINAL "S": the spouse's values and the fetch and manual flags cleared.
 void finalReturnSet(Record& imp09, Record& imp01);
@@ -100,6 +120,16 @@ FieldCheck leaveEstatePage(const Record& imp01);
 // Whether leaving asks "Deseja cancelar como declaração final?" (not final, executor CPF
 // "00000000000").
 bool asksCancelFinal(const Record& imp01);
+// The assets-to-inventory answer (INDSFIM): the reminder about the heirs' names in the asset.
+FieldCheck inventoryAnswer(std::string_view v);
+// The half-owner answer (MEEIRO) "S" needs the spouse's CPF on the identification page.
+FieldCheck halfOwnerCheck(std::string_view v, std::string_view CPFCONJU);
+// Which blocks of the estate page are filled: the partition (final return, unless the
+// over-partition is in another year) and the over-partition.
+struct EstateBlocks {
+  bool partition = false, overPartition = false;
+};
+EstateBlocks estateBlocks(const Record& imp01);
 // Every estate and departure field cleared.
 void clearEstate(Record& imp01);
 

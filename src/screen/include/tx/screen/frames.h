@@ -13,7 +13,7 @@ namespace tx::screen {
 
 // One frame: the numbered window it is written into, where, and its rows of text.
 struct FrameDef {
-  std::string name;                  // "tela6", "pagina56", "quotas" ...
+  std::string name;                  // "tela6", "pagina56", "quotas", "simulador" ...
   int window = 3;                    // number of the text window (windows.h)
   int top = 1, left = 0;             // grid position of the first cell
   int height = 0, width = 0;         // rows x columns
@@ -52,7 +52,8 @@ int showFrame(std::string_view name);
 
 // The name of the frame of screens 1-5 by the page on show (OPCIR_1: 11 ... 58), and of
 // screens 6-23 (`variant` picks one of a screen's frames: screen 7, 1 simplified model,
-// 2 complete model). Empty when the screen has no frame.
+// 2 complete model; screen 19, 1 with the brokerage, 2 without). Empty when the screen has no
+// frame.
 std::string MTELAName(int screen, int page);
 std::string MOSTELName(int screen, int variant = 0);
 // MTELA: draws the frame of screens 1-5 for the page on show; MOSTEL: of screens 6-23.
