@@ -1,0 +1,19 @@
+// Internal: screen 8 of an open return, the capital gains by kind and person.
+#pragma once
+
+#include <string>
+
+#include "tx/entry/open_return.h"
+#include "tx/gains/alienation.h"
+
+namespace tx::shell {
+
+// Pages 81-84 (the taxpayer) and 85-88 (the dependants): property, movables, shares, currency.
+gains::Kind gainsPageKind(int page);
+bool gainsPageOfDependant(int page);
+std::string gainsPageTitle(int page);
+
+// Runs the page's list until a screen key, Tab, Shift+Tab or Esc and returns that key.
+int gainsScreen(entry::OpenReturn& ret, int page);
+
+}  // namespace tx::shell

@@ -1,0 +1,91 @@
+// Screen 8 of an open return in the headless screen: an alienation typed in its list is computed
+// as it is typed, saved with the return, and Esc at an exemption question grants nothing.
+#include "shell_fixture.h"
+#include "tx/entry/blank_return.h"
+#include "tx/entry/return_tables.h"
+
+namespace tx::shell::testing {
+namespace {
+
+using screen::Event;
+namespace key = screen::key;
+
+const std::string kCpf = "11144477735";
+
+class GainsScreens : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    std::string why;
+    ASSERT_TRUE(installCodeLists(prog, nullptr, &why)) << why;
+    openConfig();
+    ASSERT_TRUE(SAI_ABRE(50));
+    registerDataFolder();
+    ReturnData d;
+    d.cpf = kCpf;
+    for (int n : {9, 1}) entry::applyBlankReturn(d.add(n), clock());
+    d.single(9)->set("NOMECONTR", std::string("ANA LIMA"));
+    for (const auto& o : entry::writeReturns({d})) ASSERT_EQ(o.error, "");
+  }
+  // Opens the return, runs the keys, leaves saving.
+  void edit(std::initializer_list<Event> keys) {
+    drv.type(kCpf).keys({Event(key::Enter)});
+    drv.keys(keys);
+    drv.keys({Event(key::altLetter(U'T')), Event(key::Esc)});
+    MENUSELECT(11);
+    EXPECT_TRUE(drv.script.empty());
+  }
+  std::vector<nlohmann::json> gains() {
+    std::vector<nlohmann::json> out;
+    for (const auto& r : dbfRecords(data + "IMP0722.DBF"))
+      if (r.value("CPF", "") == kCpf) out.push_back(r);
+    return out;
+  }
+};
+
+// A house bought for 10,000.00 and sold for 30,000.00: Esc at "is the month's total above the
+// limit?" keeps the small-value exemption off, so the whole gain is taxed at 15 %.
+TEST_F(GainsScreens, AnAlienationTypedInTheListIsComputedAndSaved) {
+  drv.keys({Event(key::F(8)), Event(key::Ins)});
+  drv.type("CASA").keys({Event(key::Enter)});
+  drv.type("01012015").keys({Event(key::Enter)});
+  drv.type("10052021").keys({Event(key::Enter)});
+  drv.type("30000").keys({Event(key::Enter), Event(key::Esc)});  // Esc at the small-value question
+  drv.type("10000").keys({Event(key::Enter), Event(key::Enter)});
+  drv.type("N").keys({Event(key::Enter)});  // not the only property
+  drv.type("N").keys({Event(key::Enter)});  // past the last field: the form is left and written
+  drv.keys({Event(key::Esc)});              // the list
+  edit({});
+  EXPECT_TRUE(everShown("O valor do conjunto dos bens ou direitos da mesma natureza,"));
+  EXPECT_TRUE(everShown("Ganho tributável....:      20.000,00"));
+  auto rows = gains();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].value("TIPO_BEM", ""), "1");
+  EXPECT_EQ(rows[0].value("BEM_NRO", ""), "1");
+  EXPECT_EQ(rows[0].value("PEQ_VALOR", ""), "N");
+  EXPECT_EQ(rows[0].value("GAN_TRIV", ""), "20000.00");
+  EXPECT_EQ(rows[0].value("VAL_IMPOSV", ""), "3000.00");
+}
+
+// "N" to the same question grants the small-value exemption; Del then removes the alienation.
+TEST_F(GainsScreens, NoToTheQuestionExemptsAndDelRemoves) {
+  drv.keys({Event(key::F(8)), Event(key::Ins)});
+  drv.type("TERRENO").keys({Event(key::Enter), Event(key::Enter)});
+  drv.type("10052021").keys({Event(key::Enter)});
+  drv.type("30000").keys({Event(key::Enter), Event('N')});
+  drv.type("10000").keys({Event(key::Enter), Event(key::Enter)});
+  drv.type("N").keys({Event(key::Enter)});
+  drv.type("N").keys({Event(key::Enter), Event(key::Esc)});
+  edit({});
+  auto rows = gains();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].value("PEQ_VALOR", ""), "S");
+  EXPECT_EQ(rows[0].value("GAN_TRIV", ""), "0.00");
+  EXPECT_EQ(rows[0].value("VAL_NAOTRI", ""), "20000.00");
+
+  edit({Event(key::F(8)), Event(key::Del), Event('S'), Event(key::Esc)});
+  EXPECT_TRUE(gains().empty());
+}
+
+}  // namespace
+}  // namespace tx::shell::testing
