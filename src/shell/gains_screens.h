@@ -5,6 +5,7 @@
 
 #include "tx/entry/open_return.h"
 #include "tx/gains/alienation.h"
+#include "tx/reports/declaration.h"
 
 namespace tx::shell {
 
@@ -15,5 +16,9 @@ std::string gainsPageTitle(int page);
 
 // Runs the page's list until a screen key, Tab, Shift+Tab or Esc and returns that key.
 int gainsScreen(entry::OpenReturn& ret, int page);
+
+// Page 6 of one taxpayer's printout: the operator chooses which capital-gain statements print
+// ("1 - Ganho de Imóveis" ... "5 - Todos os Ganhos", then the good's number; Esc prints none).
+void chooseGainStatements(reports::DeclarationPrinter& p);
 
 }  // namespace tx::shell

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "config_record.h"
+#include "gains_screens.h"
 #include "register.h"
 #include "tx/entry/marking_list.h"
 #include "tx/payments/cash_book.h"
@@ -343,6 +344,7 @@ void SELECIONA() {
   reports::PrintJob job(js);
   // Page 10: the cash book (report types 4 and 10), the whole year.
   job.producers[10] = [](reports::DeclarationPrinter& p) { payments::LIVRO_CAIXA(p, {}); };
+  if (s.QUECON == 1) job.producers[6] = chooseGainStatements;  // one taxpayer: the statements chosen
   tax::CalcParams params = programCalcParams();
   const auto countries = countryNames();
   bool stop = false;
