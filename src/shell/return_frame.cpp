@@ -165,6 +165,7 @@ int showScreen(Frame& f, entry::ScreenAt at) {
   if (at.OPCIR_1 == 71) return form([&] { return taxScreen(f.ret); });
   if (at.OPCIR_1 == 72) return form([&] { return balanceScreen(f.ret); });
   if (at.OPCIR_1 >= 81 && at.OPCIR_1 <= 88) return form([&] { return gainsScreen(f.ret, at.OPCIR_1); });  // capital gains
+  if (at.OPCIR_1 >= 91 && at.OPCIR_1 <= 96) return form([&] { return worksheetScreen(f.ret, at.OPCIR_1); });  // variable income
   for (const List& l : kLists) {
     if (l.page != at.OPCIR_1) continue;
     entry::SectionExit how = entry::EDITA(l.section, l.variant, f.ret);

@@ -87,5 +87,20 @@ TEST_F(GainsScreens, NoToTheQuestionExemptsAndDelRemoves) {
   EXPECT_TRUE(gains().empty());
 }
 
+// Screen 9: a month of a typed line of the common worksheet, computed and saved with the return.
+TEST_F(GainsScreens, AWorksheetMonthTypedIsSaved) {
+  drv.keys({Event(key::F(9)), Event(key::Enter)});  // line 1, January
+  drv.type("1000").keys({Event(key::Enter), Event(key::Esc)});
+  edit({});
+  EXPECT_TRUE(everShown("Renda Variável Op.Comum"));
+  bool found = false;
+  for (const auto& r : gains())
+    if (r.value("TIPO_BEM", "") == "4" && r.value("RVAR_NRO", "") == "1" && r.value("DAY_TRADE", "") == "1") {
+      found = true;
+      EXPECT_EQ(r.value("REC_MES01", ""), "1000.00");
+    }
+  EXPECT_TRUE(found);
+}
+
 }  // namespace
 }  // namespace tx::shell::testing
