@@ -62,7 +62,7 @@ class GainsScreen {
       screen::LDialog* d = screen::LDLGSHOW(1, 0, 22, 79, gainsPageTitle(page_));
       if (!d) return key::Esc;
       screen::VectorSource src(shown);
-      screen::Browse b(src, 1, 1, 20, 78);
+      screen::Browse b(src, 2, 1, 21, 78);
       b.columns = {{"Nro", "@Z 99", 0, 0},           {"Descrição", "@S30", 1, 0}, {"Alienação", "", 2, 0},
                    {"Valor", kMoney, 3, 0}, {"Ganho tributável", kMoney, 4, 0},  {"Imposto", kMoney, 5, 0}};
       screen::Event e = b.run();
@@ -164,9 +164,10 @@ class GainsScreen {
     else if (trimBlanks(a.str("OUTRAVEN")) == "S") ans.sameNatureAbove = true;
     const Decimal limit = gains::smallValueLimit(a);
     auto answer = [](const std::vector<std::string>& q) -> std::optional<bool> {
-      const std::string s = screen::AVISOSN(q, 2);
-      if (s == "S") return true;
-      if (s == "N") return false;
+      // The yes/no box itself: AVISOSN would turn Esc into "N", which grants the small value.
+      const int b = screen::MSGALERT(q, {"Sim", "Não"}, "", "");
+      if (b == 1) return true;
+      if (b == 2) return false;
       return std::nullopt;  // Esc: no answer
     };
     if (smallValue && kind_ != Kind::Currency && a.num("VAL_ALI") > Decimal() && a.num("VAL_ALI") <= limit &&
@@ -197,13 +198,13 @@ class GainsScreen {
   }
 
   void drawComputed(const Record& a) {
-    say(14, 2, "Resultado I.........: " + money(steps_.resultI));
-    say(15, 2, "Ganho tributável....: " + money(a.num("GAN_TRIV")));
-    say(16, 2, "Isento..............: " + money(a.num("VAL_NAOTRI")));
-    say(17, 2, "Imposto.............: " + money(a.num("VAL_IMPOSV")));
-    say(18, 2, "Alíquota média......: " + screen::TRANSFORM(Value(a.num("PERIMP")), "@E 999.999999"));
-    say(14, 44, "Imposto do ano: " + money(a.num("VAL_IMPOSP")));
-    say(15, 44, "Recebido......: " + money(a.num("VAL_RECOL")));
+    const std::pair<const char*, Decimal> lines[] = {
+        {"Resultado I  ", steps_.resultI},        {"Tributável   ", a.num("GAN_TRIV")},
+        {"Isento       ", a.num("VAL_NAOTRI")},    {"Imposto      ", a.num("VAL_IMPOSV")},
+        {"Imposto ano  ", a.num("VAL_IMPOSP")},    {"Recebido     ", a.num("VAL_RECOL")}};
+    int row = 12;
+    for (const auto& [label, v] : lines) say(row++, 48, label + money(v));
+    say(row, 48, "Alíq. média  " + screen::TRANSFORM(Value(a.num("PERIMP")), "@E 999.999999"));
   }
 
   // The form of one alienation; what was typed is written back when the form is left.
@@ -221,7 +222,7 @@ class GainsScreen {
     };
     std::vector<Spec> specs;
     if (gainsPageOfDependant(page_)) specs.push_back({"CPF do dependente", "CPFALIEN", "@R 999.999.999-99"});
-    specs.push_back({"Descrição", "ESPC_BEM", "@S50"});
+    specs.push_back({"Descrição", "ESPC_BEM", "@S40"});
     if (kind_ == Kind::Movable) specs.push_back({"Bem no Brasil (S/N)", "BEMBRASIL", "@!"});
     if (kind_ == Kind::Shares) {
       specs.push_back({"Tipo de participação (1-7)", "TIPOPART", "9"});
@@ -234,10 +235,10 @@ class GainsScreen {
     specs.push_back({"Corretagem", "VAL_CORR", kMoney});
     if (kind_ == Kind::Movable) {
       specs.push_back({"Exterior: valor em US$", "VALALIUS", kMoney});
-      specs.push_back({"Exterior: dólar na aquisição", "DOLARAQU", "@E 9999.9999"});
-      specs.push_back({"Exterior: dólar na venda", "DOLARVEN", "@E 9999.9999"});
-      specs.push_back({"Exterior: custo US$ origem nacional", "AQUI_BR", kMoney});
-      specs.push_back({"Exterior: custo US$ moeda estrangeira", "AQUI_US", kMoney});
+      specs.push_back({"Dólar na aquisição", "DOLARAQU", "@E 9999.9999"});
+      specs.push_back({"Dólar na venda", "DOLARVEN", "@E 9999.9999"});
+      specs.push_back({"Custo US$ origem nacional", "AQUI_BR", kMoney});
+      specs.push_back({"Custo US$ moeda estrangeira", "AQUI_US", kMoney});
     }
     if (kind_ == Kind::Shares) specs.push_back({"Imposto retido na fonte", "LEI_11083", kMoney});
     if (kind_ == Kind::Property) specs.push_back({"Único imóvel (S/N)", "UNIC_IMOV", "@!"});
@@ -245,7 +246,7 @@ class GainsScreen {
     std::vector<Value> values;
     values.reserve(specs.size());
     std::vector<FormField> fields;
-    const int top = 2;
+    const int top = 3;
     for (size_t i = 0; i < specs.size(); ++i) {
       const Spec& s = specs[i];
       const Layout* l = layoutFor(7);
@@ -258,8 +259,8 @@ class GainsScreen {
         text->resize(size_t(w), ' ');
         f.get.width = w;
       }
-      f.get.row = top + int(i % 11);
-      f.get.col = i < 11 ? 30 : 68;
+      f.get.row = top + int(i);
+      f.get.col = 30;
       f.get.picture = s.picture;
       f.get.name = s.field;
       const std::string field = s.field;
@@ -295,7 +296,7 @@ class GainsScreen {
     for (size_t i = 0; i < fields.size(); ++i) fields[i].get.var = &values[i];
     auto draw = [&] {
       for (size_t i = 0; i < specs.size(); ++i)
-        say(top + int(i % 11) + 1, i < 11 ? 2 : 40, std::string(specs[i].label));
+        say(top + int(i), 2, std::string(specs[i].label));
       drawComputed(r.record);
     };
     draw();

@@ -42,7 +42,7 @@ std::optional<std::string> chooseDependant() {
   screen::LDialog* d = screen::LDLGSHOW(5, 10, 6 + int(std::min<size_t>(rows.size(), 12)) + 2, 70, "Dependentes");
   if (!d) return std::nullopt;
   screen::VectorSource src(rows);
-  screen::Browse b(src, 1, 1, int(std::min<size_t>(rows.size(), 12)) + 2, 59);
+  screen::Browse b(src, 6, 11, 6 + int(std::min<size_t>(rows.size(), 12)) + 1, 69);
   b.columns = {{"CPF", "", 0, 14}, {"Nome", "@S40", 1, 0}};
   std::optional<std::string> chosen;
   for (;;) {
@@ -86,7 +86,7 @@ class WorksheetScreen {
       screen::LDialog* d = screen::LDLGSHOW(1, 0, 22, 79, title());
       if (!d) return key::Esc;
       screen::VectorSource src(rows);
-      screen::Browse b(src, 1, 1, 20, 78);
+      screen::Browse b(src, 2, 1, 21, 78);
       b.columns.push_back({"Operações", "@S28", 0, 28});
       for (int m = 1; m <= 12; ++m) b.columns.push_back({gains::monthHeadings()[size_t(m)], kMoney, m, 0});
       b.frozen = 1;

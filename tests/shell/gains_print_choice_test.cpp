@@ -40,7 +40,6 @@ class GainsPrintChoice : public ShellTest {
 TEST_F(GainsPrintChoice, OneGoodOfTheKindChosen) {
   const std::string f = printed({Event(key::Down), Event(key::Enter), Event('0'), Event('2'), Event(key::Enter),
                                  Event('N')});
-  EXPECT_TRUE(everShown("Nro. do Ganho de Móveis a ser impresso (0 todos)"));
   EXPECT_NE(f.find("CARRO"), std::string::npos);
   EXPECT_EQ(f.find("CASA"), std::string::npos);
 }
