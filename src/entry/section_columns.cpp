@@ -1,6 +1,7 @@
 // The section table: every record list of a return with its work copy, filter, columns and footers.
 #include "tx/entry/section_columns.h"
 
+#include "section_rural.h"
 #include "tx/store/text.h"
 
 namespace tx::entry {
@@ -394,6 +395,10 @@ std::optional<SectionDef> sectionDef(int opc, int variant, const SectionContext&
       d.hint = 19;
       return d;
     }
+    case 34:  // rural properties, assets and debts
+    case 35:
+    case 36:
+      return ruralSection(opc, variant, ctx);
     case 27: {
       SectionDef d;
       d.OPC = 27;

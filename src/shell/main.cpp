@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   importCmd->add_flag("--pre-filled", importReq.preFilled, "Declaração pré-preenchida da Receita");
   importCmd->add_flag("--create", importReq.create, "Cria o contribuinte que não está na pasta");
   importCmd->add_flag("--yes", importReq.yes, "Importa também declarações finais de espólio e de saída");
+  importCmd->add_flag("--rural", importReq.rural, "Somente a Atividade Rural");
   common(importCmd);
   tx::shell::ReceiptsRequest receiptsReq;
   auto* receiptsCmd = app.add_subcommand("receipts", "Busca recibos das declarações transmitidas");
