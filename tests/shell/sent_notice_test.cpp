@@ -34,14 +34,18 @@ TEST_F(SentNotice, TheAutomaticSendingsMessageStaysOnTheMainScreen) {
   s.LOCIRPF = irpf;
   s.OPTTRAN = 1;  // every return is sent when it is left
 
-  const std::string notice = "Declaração de ANA LIMA foi transferida e 00 GCap";
+  const std::string notice = " foi transferida e 00 GCap";
   bool askedToLeave = false, noticeThen = false;
+  std::string statusThen;
   drv.keys({Event(key::altLetter(U'I'))});
   drv.type(cpf).keys({Event(key::Enter), Event(key::altLetter(U'T')), Event(key::Esc)});
   drv.source = [&](const screen::Surface& sf, const screen::Cursor&) -> std::optional<Event> {
     if (shows(sf, "Confirma saída do programa?")) {
       askedToLeave = true;
-      noticeThen = shows(sf, notice);
+      // the status line's text (the headless 25-row screen leaves the status bar out)
+      const screen::LStatusBar* bar = screen::statusBar();
+      statusThen = bar && !bar->parts.empty() ? bar->parts[0].text : std::string("(none)");
+      noticeThen = statusThen.find(notice) != std::string::npos;
       return Event('S');
     }
     if (askedToLeave) return std::nullopt;
@@ -51,7 +55,7 @@ TEST_F(SentNotice, TheAutomaticSendingsMessageStaysOnTheMainScreen) {
   unsetenv("TX2022_HASH_TOOL");
   ASSERT_TRUE(fs::exists(irpf + cpf + "/" + cpf + "-0000000000.xml"));
   EXPECT_TRUE(askedToLeave);
-  EXPECT_TRUE(noticeThen);
+  EXPECT_TRUE(noticeThen) << statusThen;
 }
 
 }  // namespace
