@@ -378,8 +378,10 @@ std::optional<SectionDef> sectionDef(int opc, int variant, const SectionContext&
     case 21: {
       SectionDef d;
       d.OPC = 21;
-      d.variant = variant;
+      d.variant = variant;  // the asset's reference: its heirs' shares
       d.table = 20;
+      d.filter = {{"REFEREN", RowCondition::Equal, Decimal(variant)}};
+      d.stamps = {{"REFEREN", Decimal(variant)}};
       d.columns = {{"NOMEDEPEN", "Nome Completo", "@S41"}, {"PERCENT", "Perct.", "@Z999.99"}};
       d.ULT_POS = d.N_CAM = 2;
       d.frozen = 1;

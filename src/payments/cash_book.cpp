@@ -6,6 +6,7 @@
 
 #include "tx/entry/document_numbers.h"
 #include "tx/exchange/value_forms.h"
+#include "tx/reports/rural_printout.h"
 #include "tx/screen/picture.h"
 #include "tx/store/text.h"
 
@@ -327,8 +328,9 @@ void LIVRO_CAIXA(reports::DeclarationPrinter& p, BookOptions o) {
   const auto entries = o.kind == BookKind::Rural ? ruralBookEntries(*who.data) : normalBookEntries(*who.data);
   // The book ends its own pages: whatever the page before left is ended first.
   if (p.QLIN() > 0) p.device().eject();
-  printCashBook(p.device(), entries, bookOwner(*who.data), o);
+  const int pages = printCashBook(p.device(), entries, bookOwner(*who.data), o);
   p.QLIN() = 0;
+  if (pages > 0 && o.kind == BookKind::Rural && o.IMPR_RESU) reports::IMPRECDEC(p);
 }
 
 }  // namespace tx::payments

@@ -30,21 +30,12 @@ std::string masked(const std::string& text, std::string_view mask) {
 std::string cpfText(const std::string& cpf) { return masked(cpf, "@R 999.999.999-99"); }
 std::string dateText(Date d) { return d.empty() ? "" : d.shown(); }
 std::string yesNo(const std::string& flag) { return flag == "S" ? "SIM" : "NAO"; }
-std::string left(const std::string& s, size_t n) {
-  // Characters, not bytes: the texts are UTF-8.
-  size_t count = 0, i = 0;
-  for (; i < s.size() && count < n; ++count) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  }
-  return s.substr(0, std::min(i, s.size()));
-}
 // Slices of `n` characters of a text (at least one slice).
 std::vector<std::string> slices(const std::string& s, size_t n) {
   std::vector<std::string> out;
   std::string rest = s;
   do {
-    std::string part = left(rest, n);
+    std::string part = leftChars(rest, n);
     out.push_back(part);
     rest = rest.substr(part.size());
   } while (!rest.empty());
@@ -249,7 +240,7 @@ struct DeclarationPrinter::Impl {
         say(0, "CNPJ do Cartorio " + masked(T("CnpjCarto"), "@r 99.999.999/9999-99"));
         say(40, "Data da Lavratura " + dateText(TD("DataLavra")));
         ++QLIN;
-        line("Nome do Cartorio " + left(T("NomeCarto"), 63));
+        line("Nome do Cartorio " + leftChars(T("NomeCarto"), 63));
         say(0, "Livro " + screen::formatNumber(TN("Livrcarto"), "@z 9999999"));
         say(16, "Folha " + screen::formatNumber(TN("FolhCarto"), "@z 9999999"));
         ++QLIN;
@@ -387,7 +378,7 @@ struct DeclarationPrinter::Impl {
           continue;
         const char* fields[] = {"I1_4", "I1_6", "I1_5", "I1_7", "I1_39"};
         const int cols[] = {46, 64, 81, 102, 117};
-        say(1, left(r->str("I1_2"), 40));
+        say(1, leftChars(r->str("I1_2"), 40));
         for (int i = 0; i < 5; ++i) {
           say(cols[i], money(r->num(fields[i])));
           sums[size_t(i)] += r->num(fields[i]);
@@ -491,7 +482,7 @@ struct DeclarationPrinter::Impl {
         } else if (mode == 4) {
           say(0, cpf);
           say(16, r->str("I1_3"));
-          say(35, left(r->str("I1_2"), 43));
+          say(35, leftChars(r->str("I1_2"), 43));
           ++QLIN;
           say(16, "Valor: " + money(v));
           say(40, "13ro Salario: " + money(r->num("I1_43")));
@@ -499,7 +490,7 @@ struct DeclarationPrinter::Impl {
         } else {
           say(0, cpf);
           say(16, r->str("I1_3"));
-          say(35, left(r->str("I1_2"), 25));
+          say(35, leftChars(r->str("I1_2"), 25));
           if (v > Decimal::fromUnits(Decimal::kOne / 100)) say(61, money(v));
           ++QLIN;
           if (mode == 17 || mode == 21) {
@@ -622,7 +613,7 @@ struct DeclarationPrinter::Impl {
       columns();
       for (const Record* r : income()) {
         if (r->str("I1_1") != pass || (r->num("I1_19").isZero() && r->num("I1_20").isZero())) continue;
-        say(0, left(r->str("I1_2"), 29));
+        say(0, leftChars(r->str("I1_2"), 29));
         say(31, r->str("I1_3"));
         say(50, money(r->num("I1_19")));
         say(65, money(r->num("I1_20")));
@@ -667,7 +658,7 @@ struct DeclarationPrinter::Impl {
       const int cols[] = {64, 81, 102, 117};
       for (const Record* r : rows) {
         if (!(r->num("I1_4") > Decimal())) continue;
-        say(1, left(r->str("I1_2"), 40));
+        say(1, leftChars(r->str("I1_2"), 40));
         say(42, r->str("I1_3"));
         for (int i = 0; i < 4; ++i) {
           say(cols[i], money(r->num(fields[i])));
@@ -1204,7 +1195,7 @@ struct DeclarationPrinter::Impl {
       say(0, div1().substr(0, 10) + "  EXERCICIO " + year(s.CANOATUAL) + " ---  Ano-Calendario " + year(s.CANOANTER) +
                  " ----- " + dateText(s.today) + "  " + s.timeText);
       ++QLIN;
-      say(0, "CPF: " + cpfText(who.data->cpf) + " Nome: " + left(trimBlanks(R("NOMECONTR")), 43));
+      say(0, "CPF: " + cpfText(who.data->cpf) + " Nome: " + leftChars(trimBlanks(R("NOMECONTR")), 43));
       say(66, "Term. " + s.NUSU);
       ++QLIN;
       line("DDD " + R("DDDFAX") + " Celular " + R("TELCELU") + " Escritorio " + R("TELESCR") + " Secretaria " +

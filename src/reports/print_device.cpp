@@ -1,9 +1,20 @@
 // The print device: row and column moves written as CR, LF, FF and blanks.
 #include "tx/reports/print_device.h"
 
+#include <algorithm>
+
 #include "tx/store/codepage.h"
 
 namespace tx::reports {
+
+std::string leftChars(std::string_view s, size_t n) {
+  size_t count = 0, i = 0;
+  for (; i < s.size() && count < n; ++count) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  }
+  return std::string(s.substr(0, std::min(i, s.size())));
+}
 
 void PrintDevice::moveTo(int row, int column) {
   if (row < 0) row = 0;

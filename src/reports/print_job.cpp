@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
+#include "tx/reports/cash_analysis.h"
 #include "tx/reports/gain_statements.h"
+#include "tx/reports/individual_income.h"
 #include "tx/reports/page_render.h"
 #include "tx/reports/print_files.h"
 #include "tx/reports/printers.h"
@@ -12,6 +14,11 @@
 namespace tx::reports {
 
 PrintJob::PrintJob(JobSettings settings) : settings_(std::move(settings)) {
+  // The cash analysis: page 5 and the balance block of the summary.
+  producers[5] = MALHA_FINA;
+  balance = BALANCO;
+  // Income from individuals and cash-book expenses by month: page 17.
+  producers[17] = PAGINA17;
   // The capital-gain and variable-income statements: pages 6 and 7, appendices 60 and 70.
   producers[6] = [](DeclarationPrinter& p) { IMPGANHO(p); };
   producers[7] = [](DeclarationPrinter& p) { GRV_IMP(p); };

@@ -88,6 +88,14 @@ class Annex {
     result();
   }
 
+  // The monthly receipts and expenses alone, on a page of their own (after the rural cash book).
+  void monthlySummary() {
+    if (!act_) return;
+    CABECPAG(0);
+    receiptsAndExpenses();
+    p_.endPage();
+  }
+
   void block2() {
     if (!act_) return;
     CABECPAG(0);
@@ -551,6 +559,7 @@ bool hasAbroad(const DeclarationPrinter& p) {
 
 void FAZ_RURAL1(DeclarationPrinter& p, bool brazil) { Annex(p, brazil).block1(); }
 void FAZ_RURAL2(DeclarationPrinter& p, bool brazil) { Annex(p, brazil).block2(); }
+void IMPRECDEC(DeclarationPrinter& p) { Annex(p, true).monthlySummary(); }
 
 void ruralAppendix(DeclarationPrinter& p) {
   const Record* reg = p.contributor().data->single(9);

@@ -38,6 +38,22 @@ bool Pager::find(const std::string& text, int from) {
   return false;
 }
 
+bool Pager::findNext(const std::string& text) {
+  wrapped_ = false;
+  const int below = top_ + 1;
+  if (find(text, below)) return true;
+  // From the top again, as far as the line the search started on (it may hold the only one).
+  const int start = top_, column = left_;
+  if (!find(text, 0)) return false;
+  if (top_ > start) {
+    top_ = start;
+    left_ = column;
+    return false;
+  }
+  wrapped_ = true;
+  return true;
+}
+
 void Pager::draw() {
   Surface& s = display().surface();
   for (int r = 0; r < kTextRows; ++r) {
@@ -47,7 +63,8 @@ void Pager::draw() {
     std::u32string u = toU32(lines_[i]);
     for (int c = 0; c < kCols && left_ + c < int(u.size()); ++c) s.put(r, c, u[size_t(left_ + c)], 7);
   }
-  std::string status = title_ + (title_.empty() ? "" : "  ") + "Página " + std::to_string(page()) + "/" +
+  std::string status = std::string(wrapped_ ? "Procura recomeçada do início  " : "") + title_ +
+                       (title_.empty() ? "" : "  ") + "Página " + std::to_string(page()) + "/" +
                        std::to_string(pageStart_.size()) + "  Coluna " + std::to_string(left_ + 1) +
                        "  PgUp/PgDn ←→ F3 Procura  Esc Sai";
   s.fill(kRows - 1, 0, kRows - 1, kCols - 1, U' ', 0x70);
@@ -60,6 +77,7 @@ void Pager::run() {
   const int last = std::max(0, int(lines_.size()) - kTextRows);
   for (;;) {
     draw();
+    wrapped_ = false;  // the note lasts until the next key
     Event e = display().rawKey();
     switch (e.key) {
       case key::Esc: s.restore(0, 0, kRows - 1, kCols - 1, saved); return;
@@ -82,7 +100,7 @@ void Pager::run() {
           search_ = std::get<std::string>(v);
           while (!search_.empty() && search_.back() == ' ') search_.pop_back();
         }
-        if (!find(search_, top_ + 1)) AVISOSN("Texto não encontrado: " + search_, 0);
+        if (!findNext(search_)) AVISOSN("Texto não encontrado: " + search_, 0);
         break;
       default: break;
     }

@@ -21,6 +21,7 @@
 #include "tx/shell/batch.h"
 #include "tx/shell/batch_darf.h"
 #include "tx/shell/edition.h"
+#include "tx/shell/print_prompts.h"
 #include "tx/shell/program.h"
 #include "tx/store/catalogue.h"
 #include "tx/store/codepage.h"
@@ -230,7 +231,126 @@ void send(const std::string& name, bool individual) {
   if (!out.error.empty() && (individual || out.error != "Nada para imprimir!!")) screen::AVISOSN(out.error, 8);
 }
 
+// A list of texts in a box titled `title` at row, column; Enter chooses (the index), Esc gives
+// nullopt. `start` is the entry first highlighted.
+std::optional<size_t> chooseFromList(const std::string& title, const std::vector<std::string>& items, int top, int left,
+                                     int width, size_t start = 0) {
+  if (items.empty()) return std::nullopt;
+  std::vector<std::vector<Value>> rows;
+  for (const auto& n : items) rows.push_back({Value(n)});
+  screen::VectorSource src(rows);
+  src.pos = long(std::min(start, items.size() - 1));
+  const int bottom = top + std::min<int>(15, int(items.size()) + 2);
+  screen::Surface& sf = screen::display().surface();
+  auto saved = sf.save(top, left, bottom, left + width - 1);
+  sf.fill(top, left, bottom, left + width - 1, U' ', 0x1F);
+  sf.write(top, left, title, 0x1F);
+  screen::Browse list(src, top + 1, left, bottom, left + width - 1);
+  list.columns.push_back({"", "", 0, width - 2});
+  std::optional<size_t> chosen;
+  for (;;) {
+    screen::Event e = list.run();
+    if (e.key == screen::key::Enter) chosen = size_t(src.pos);
+    if (e.key == screen::key::Enter || e.key == screen::key::Esc) break;
+  }
+  sf.restore(top, left, bottom, left + width - 1, saved);
+  return chosen;
+}
+
+// ESCOL_CART: the letters of the program folder (files ending in ".txt"), by name.
+std::optional<std::string> ESCOL_CART() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& f : std::filesystem::directory_iterator(programState().ARQDEF, ec)) {
+    const std::string n = f.path().filename().string();
+    if (f.is_regular_file() && n.size() > 4 && upperAscii(n.substr(n.size() - 4)) == ".TXT" &&
+        n != reports::JOB_FILE && n != reports::CONTRIBUTOR_FILE)
+      names.push_back(n.substr(0, n.size() - 4));
+  }
+  std::sort(names.begin(), names.end());
+  if (names.empty()) return std::nullopt;
+  auto i = chooseFromList("Seleçao", names, 3, 30, 20);
+  if (!i) return std::nullopt;
+  return names[*i];
+}
+
 }  // namespace
+
+std::optional<std::string> PEGA_CARTA() {
+  Value v = std::string();
+  screen::MensArgs a;
+  a.var = &v;
+  a.width = 8;
+  a.picture = "@!";
+  a.column = "C";
+  screen::LDialog& mainw = screen::mainWindow();
+  mainw.setKey(screen::key::F(1), [] {
+    auto name = ESCOL_CART();
+    if (!name || !screen::activeGet()) return;
+    // Into the field being typed, as a paste would put it (the clipboard given back after).
+    const std::string kept = screen::display().clipboard();
+    screen::display().setClipboard(*name);
+    screen::LGETCLIPBOARD();
+    screen::display().setClipboard(kept);
+  });
+  screen::MENS(0, "Tecle F1 para ver as cartas disponíveis");
+  screen::MENS(4, "Nome da Carta:", a);
+  mainw.setKey(screen::key::F(1), nullptr);
+  screen::MENS(0, "");
+  if (screen::vars().ULTTECLA == screen::key::Esc) return std::nullopt;
+  // Only letters and digits make the name: the file stays in the program folder.
+  std::string name = upperAscii(trimBlanks(reports::safeFileNamePart(std::get<std::string>(v))));
+  name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+  if (name.empty()) return std::nullopt;
+  const std::string path = programState().ARQDEF + name + ".TXT";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    screen::AVISOSN("Carta não encontrada!", 8);
+    return std::nullopt;
+  }
+  return path;
+}
+
+bool ESCOLHE_COMO(int kind, payments::BookOptions& o) {
+  static int QUEMES = 1;  // the previous choice, offered first next time
+  o.MES_INIC = 1;
+  o.MES_FINAL = 12;
+  const std::vector<std::string> choices = {" Todos os meses    ", " Somente o Mês " + std::to_string(o.MES_INIC),
+                                            " Faixa de meses  do mês " + std::to_string(o.MES_INIC) + " ao " +
+                                                std::to_string(o.MES_FINAL)};
+  auto chosen = chooseFromList("Selecione", choices, 1, 1, 34, size_t(QUEMES - 1));
+  if (!chosen) return false;
+  const int choice = int(*chosen) + 1;
+  if (choice == 2) {
+    for (;;) {
+      Value m = Decimal(o.MES_INIC);
+      screen::MensArgs a;
+      a.var = &m;
+      a.width = 2;
+      a.picture = "99";
+      a.column = "C";
+      screen::MENS(4, "Somente o Mês", a);
+      if (screen::vars().ULTTECLA == screen::key::Esc) return false;
+      const int month = int(std::get<Decimal>(m).toInt());
+      if (month >= 1 && month <= 12) {
+        o.MES_INIC = o.MES_FINAL = month;
+        break;
+      }
+    }
+  } else if (choice == 3) {
+    // The last month stops at 12: the monthly fields end there.
+    for (;;) {
+      if (!rangeBox("Faixa de meses", " do mês ", " ao ", o.MES_INIC, o.MES_FINAL)) return false;
+      if (o.MES_INIC >= 1 && o.MES_INIC <= 12 && o.MES_FINAL >= o.MES_INIC && o.MES_FINAL <= 12) break;
+    }
+  }
+  QUEMES = choice;
+  const bool single = choice == 2;
+  o.AVANCA_PAG = single || screen::AVISOSN("Avança página em cada mês ?", 2) == "S";
+  o.CALC_SALD = o.MES_INIC != 1 && screen::AVISOSN("Calcula e Imprime saldo anterior ?", 2) == "S";
+  o.IMPR_RESU = kind == 2 && screen::AVISOSN("Deseja imprimir o Resumo de Todos os meses?", 2) == "S";
+  return true;
+}
 
 void CONFIMP(int mode) {
   CRIA_SEQ();
@@ -252,6 +372,19 @@ void SELECIONA() {
   js.naoDos = s.NOMEIMP == reports::NAO_DOS;
   js.LOCTRAB = s.LOCTRAB;
   js.NUSU = s.NUSU;
+  if ((s.QUEIMP == 1 || s.QUEIMP == 2) && s.QUEPAG == 6) {
+    int b = screen::MSGALERT(std::vector<std::string>{"Receitas/Despesas"},
+                             {"(1) - Imprime só as Receitas           ", "(2) - Imprime só as despesas do L.Caixa",
+                              "(3) - Imprime Receitas e as Despesas"},
+                             "", "Receitas/Despesas");
+    if (b < 1 || b > 3) return;
+    js.NOQUE = b;
+  }
+  if (s.QUEIMP == 8) {
+    auto letter = PEGA_CARTA();
+    if (!letter) return;
+    js.letterFile = *letter;
+  }
   if (s.QUEIMP == 2 && s.QUEPAG < 6)
     js.IMPTUDO = screen::AVISOSN("Imprime os rendimentos PJ (tela 1) mesmo sem valor?", 2) == "S" ? "S" : "N";
   if ((s.QUEIMP == 1 || s.QUEIMP == 2) && s.QUEPAG == 7) {
@@ -300,6 +433,15 @@ void SELECIONA() {
       if (screen::vars().ULTTECLA == screen::key::Esc) return;
       std::string cpf = trimBlanks(std::get<std::string>(v));
       if (cpf.empty()) return;
+      if (s.QUEIMP == 3 || s.QUEIMP == 4) {
+        entry::ReturnReader reader;
+        ReturnData one = reader.read(cpf);
+        const Record* reg = one.single(9);
+        if (reg && trimBlanks(reg->str("TEMRURAL")) != "S") {
+          screen::AVISOSN(s.QUEIMP == 3 ? "Contribuinte sem atividade rural" : "Sem atividade rural para o Livro caixa", 8);
+          return;
+        }
+      }
       cpfs.push_back(cpf);
       break;
     }
@@ -340,10 +482,14 @@ void SELECIONA() {
     return;
   }
 
+  // Report types 4 and 10: the cash book of the months asked.
+  payments::BookOptions book;
+  if ((s.QUEIMP == 4 || s.QUEIMP == 10) && !ESCOLHE_COMO(s.QUEIMP == 4 ? 2 : 1, book)) return;
+
   screen::MENS(0, "Processando.......");
   reports::PrintJob job(js);
-  // Page 10: the cash book (report types 4 and 10), the whole year.
-  job.producers[10] = [](reports::DeclarationPrinter& p) { payments::LIVRO_CAIXA(p, {}); };
+  // Page 10: the cash book (report types 4 and 10).
+  job.producers[10] = [book](reports::DeclarationPrinter& p) { payments::LIVRO_CAIXA(p, book); };
   if (s.QUECON == 1) job.producers[6] = chooseGainStatements;  // one taxpayer: the statements chosen
   tax::CalcParams params = programCalcParams();
   const auto countries = countryNames();

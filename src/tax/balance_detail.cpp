@@ -86,6 +86,17 @@ DetailList spouseDetail(const CalcResult& r, const Record& imp09) {
   return b.finish("Diferença entre Rendimento e Saldo", imp09.num("I9_2") - imp09.num("I9_3"), false, false);
 }
 
+Decimal cashDeductions(const CalcResult& r, bool complete, const std::string& SO_SIMPLES) {
+  if (complete) return r.DESPDECLA + r.i13(9) + r.i13(12) + r.i13(18);
+  if (SO_SIMPLES != "N") return r.DESPADRAO + r.DESPSIMP;
+  return r.DESPDECLA + r.i13(9) + r.i13(18);
+}
+
+Decimal cashAlert(const Record* imp01, const Edition& e) {
+  if (imp01 && imp01->layout() && imp01->layout()->find("INDALERTA") >= 0) return imp01->num("INDALERTA");
+  return Decimal(e.cashAlertDefault);
+}
+
 Decimal suggestedFee(long long sizeBytes, long long minutes, Decimal perThousand, Decimal perMinute, Decimal minimum) {
   Decimal fee = round2(Decimal(sizeBytes) / Decimal(1000) * perThousand + Decimal(minutes) * perMinute);
   return max(fee, minimum);

@@ -1,5 +1,6 @@
 // Cash consistency of the return (VE_SALDO): sources against uses, and the alert.
 #include "chain.h"
+#include "tx/tax/balance_detail.h"
 #include "tx/tax/progressive.h"
 
 namespace tx::tax {
@@ -14,17 +15,14 @@ void VE_SALDO(Work& w) {
   Decimal despesa = w.num("IMPOANTER") + w.I13(35) + w.I13(46) + w.I13(47) + w.I13(48) + r.I10_1 + r.AMORUR +
                     r.gains.PREJRVA + w.num("PREJVEN1") + r.PREJRUR + w.num("DESPNAO") + w.num("OUTRDES") +
                     r.gains.CUSTOANO + r.gains.CUSTOANT;
-  if (w.complete) despesa += r.DESPDECLA + w.I13(9) + w.I13(12) + w.I13(18);
-  else if (w.str("SO_SIMPLES") != "N") despesa += r.DESPADRAO + r.DESPSIMP;
-  else despesa += r.DESPDECLA + w.I13(9) + w.I13(18);
+  despesa += cashDeductions(r, w.complete, w.str("SO_SIMPLES"));
   r.RECEITA = receita;
   r.DESPESA = despesa;
   r.SALDO = max(receita - despesa, *Decimal::parse("-99999999.99"));
   Decimal index = receita.isZero() ? zero : round2(r.SALDO / receita * Decimal(100));
   r.INDGAS = min(max(index, *Decimal::parse("-99.99")), Decimal(999));
 
-  const bool hasAlert = w.imp01 && w.imp01->layout() && w.imp01->layout()->find("INDALERTA") >= 0;
-  const Decimal alert = hasAlert ? w.num("INDALERTA") : Decimal(w.e.cashAlertDefault);
+  const Decimal alert = cashAlert(w.imp01, w.e);
   r.cashProblem = r.SALDO <= zero || r.INDGAS < alert;
   if (r.cashProblem) {
     if (w.complete) w.note(Notice::CashProblem, {"PROBLEMA NO CAIXA!"});

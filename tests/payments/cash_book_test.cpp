@@ -6,6 +6,7 @@
 
 #include "tx/payments/cash_book.h"
 #include "tx/reports/page_render.h"
+#include "tx/store/codepage.h"
 #include "tx/store/layouts.h"
 
 namespace tx::payments {
@@ -220,6 +221,45 @@ TEST(CashBookSources, TheRuralBookCountsTheSharedPropertiesShareAndDetailsTheDet
   EXPECT_EQ(v[0].detail, "    cpf/cnpj:11.222.333/0001-81  N.Fiscal 123                  Banco 7   Imo 1");
   d.tables[15][0].set("TIPO_LANCA", Decimal(1));
   EXPECT_TRUE(ruralBookEntries(d).empty());
+}
+
+// The rural book of report type 4, then (when asked) the activity's months on a page of their own.
+TEST(CashBook, TheRuralBookIsFollowedByTheActivitysMonthlySummaryWhenAsked) {
+  ReturnData d;
+  d.cpf = "52998224725";
+  d.add(9).set("TEMRURAL", "S");
+  Record& act = d.add(15);
+  act.set("TIPO_LANCA", Decimal(3));
+  act.set("I3_03OR", num("1000.00"));
+  act.set("I3_03OD", num("250.00"));
+  act.set("I4R_01", num("1000.00"));
+  act.set("I4R_02", num("250.00"));
+  Record& e = d.add(19);
+  e.set("DT_LC", day(3, 4));
+  e.set("DESCR", "Venda de milho");
+  e.set("VALOR", num("1000.00"));
+  for (bool resumo : {false, true}) {
+    reports::PrintDevice dev;
+    reports::PageSettings s;
+    s.QUEIMP = 4;
+    reports::DeclarationPrinter p(dev, s, {&d, nullptr, nullptr});
+    BookOptions o;
+    o.IMPR_RESU = resumo;
+    LIVRO_CAIXA(p, o);
+    const auto pages = reports::paginate(dev.bytes());
+    ASSERT_FALSE(pages.empty());
+    const std::string book = reports::pageText(pages[pages.size() - (resumo ? 2 : 1)]);
+    EXPECT_NE(book.find("T E R M O   D E   E N C E R R A M E N T O"), std::string::npos) << resumo;
+    const std::string t = cp850ToUtf8(dev.bytes());
+    EXPECT_EQ(t.find("RECEITA BRUTA MENSAL") != std::string::npos, resumo);
+    if (!resumo) continue;
+    auto last = rows(pages.back());
+    int march = rowOf(last, "Mar");
+    ASSERT_GE(march, 0) << reports::pageText(pages.back());
+    EXPECT_NE(last[size_t(march)].find("1.000,00"), std::string::npos);
+    EXPECT_NE(last[size_t(march)].find("250,00"), std::string::npos);
+    EXPECT_GE(rowOf(last, "ATIVIDADE RURAL - BRASIL"), 0);
+  }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct BookOptions {
   int MES_INIC = 1, MES_FINAL = 12;  // months printed
   bool AVANCA_PAG = false;           // a page per month
   bool CALC_SALD = false;            // the balance carried in from the earlier months
+  bool IMPR_RESU = false;            // rural book: the activity's monthly summary after it
   Decimal previousBalance;           // that balance (the caller's carnê-leão months before MES_INIC)
   std::string CANOANTER = tax::YearDigits<-1>::text;      // base year, two digits
   bool naoDos = false;               // destination "NAO DOS": dividers one wider
@@ -70,7 +71,8 @@ Decimal carriedBalance(const tax::CalcResult& calc, int firstMonth);
 // LIVRO_CAIXA, page 10 of the printout (report types 4 "Livro caixa Rural" and 10 "Livro caixa
 // Normal"): the contributor's book with the month range asked; the kind comes from QUEIMP, the
 // years and the dividers from the page settings, the balance carried in from the computation.
-// Nothing for a rural book of a contributor without rural activity.
+// Nothing for a rural book of a contributor without rural activity; after a rural book, with
+// IMPR_RESU, the activity's monthly receipts and expenses on a new page.
 void LIVRO_CAIXA(reports::DeclarationPrinter& p, BookOptions options);
 
 }  // namespace tx::payments

@@ -26,6 +26,8 @@ struct PageSettings {
   std::string CSOPAG = "N";   // page set 7 "Sim" / page set 8 choice ("1" ... "3")
   int NDESINI = 1, NDESFIM = 99;  // payment codes / asset groups asked by page sets 7 and 8
   int NQUENOTA = 1;      // notes: 1 all, 2 warnings, 3 notes, 4 marked notes
+  int NOQUE = 3;         // page 17: 1 receipts only, 2 cash-book expenses only, 3 both
+  std::string letterFile;  // page 8: the letter chosen for the job (full path)
   std::string NUSU = "00";
   std::string CANOATUAL = tax::YearDigits<0>::text, CANOANTER = tax::YearDigits<-1>::text,
               CANOANTES = tax::YearDigits<-2>::text;

@@ -6,6 +6,9 @@
 
 namespace tx::reports {
 
+// The first `n` characters (not bytes) of a UTF-8 text: what a column of `n` positions takes.
+std::string leftChars(std::string_view utf8, size_t n);
+
 // Control characters of the print file.
 inline constexpr char STRING0 = '\x12';  // DC2: normal pitch (10 characters per inch)
 inline constexpr char STRING1 = '\x0F';  // SI: condensed pitch (17 characters per inch)

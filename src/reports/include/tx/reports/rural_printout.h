@@ -12,6 +12,10 @@ void FAZ_RURAL1(DeclarationPrinter& p, bool brazil);
 // FAZ_RURAL2: block 2 (herd, assets in Brazil, debts).
 void FAZ_RURAL2(DeclarationPrinter& p, bool brazil);
 
+// IMPRECDEC: the monthly receipts and expenses of the activity in Brazil and their totals on a
+// page of their own (the summary that follows the rural cash book); nothing without the activity.
+void IMPRECDEC(DeclarationPrinter& p);
+
 // Page 14: with page set 1 both blocks of Brazil, then of abroad when the return has an activity
 // there; with page set 2 block 1 of each. Page 15 (page set 3): block 2 of each.
 void ruralPage14(DeclarationPrinter& p);

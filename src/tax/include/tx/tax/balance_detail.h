@@ -34,6 +34,14 @@ DetailList B_DETAL(int list, const CalcResult& r, bool simplifiedBalance, int ba
 // suspended income, tax paid, the spouse's total I9_2 and balance I9_3.
 DetailList spouseDetail(const CalcResult& r, const Record& imp09);
 
+// The deductions the cash check (VE_SALDO) counts among the uses: complete model DESPDECLA +
+// I13_09 + I13_12 + I13_18; simplified model with SO_SIMPLES other than "N" the discount
+// DESPADRAO + DESPSIMP, else DESPDECLA + I13_09 + I13_18.
+Decimal cashDeductions(const CalcResult& r, bool complete, const std::string& SO_SIMPLES);
+// The contributor's minimum reserve percentage (INDALERTA of the totals record; the edition's
+// default when the record has no such field).
+Decimal cashAlert(const Record* imp01, const Edition& e);
+
 // The fee the balance screen suggests for the return: size in thousands of bytes x price per
 // thousand + minutes spent x price per minute, at least the minimum.
 Decimal suggestedFee(long long sizeBytes, long long minutes, Decimal perThousand, Decimal perMinute, Decimal minimum);
