@@ -115,8 +115,8 @@ Declaration GERAR(const DeclarationInput& in) {
   decl.append_attribute("version") = "1.0";
   decl.append_attribute("encoding") = "UTF-8";
   Element classe(doc.append_child("classe"));
-  classe.L("xmlns", kDeclarationNamespace)
-      .L("classeJava", "serpro.ppgd.irpf.DeclaracaoIRPF")
+  if (!in.xmlNamespace.empty()) classe.L("xmlns", in.xmlNamespace);
+  classe.L("classeJava", "serpro.ppgd.irpf.DeclaracaoIRPF")
       .L("dataHoraSalvamento", s.dateTime);
 
   writeTaxpayer(classe, s);

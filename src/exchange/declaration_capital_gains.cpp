@@ -31,46 +31,8 @@ const char* natureza(int code) {
   return code >= 0 && code <= 12 ? codes[code] : "1";
 }
 
-struct Frame {
-  std::string cpf, country;
-  Date from, to;
-};
-
-Frame frame(const Sheet& s) {
-  Frame f;
-  f.cpf = s.cpf;
-  const int year = s.in.edition->baseYear;
-  f.from = *Date::ymd(year, 1, 1);
-  f.to = *Date::ymd(year, 12, 31);
-  if (s.tot.str("DECSAIDA") == "S") {
-    Date decision = s.tot.date("DATADECIS"), out = s.tot.date("DATASAIDA");
-    if (!decision.empty()) f.from = decision;
-    else if (!out.empty()) f.to = out;
-  }
-  const std::string code = trimBlanks(s.reg.str("CODPAIS"));
-  if (s.reg.str("EBRASIL") == "N" && !code.empty())
-    f.country = code + " - " + (s.in.countryName ? s.in.countryName(code) : std::string());
-  else
-    f.country = "105 - Brasil";
-  return f;
-}
-
-// The purchasers: one, or the comma-separated list of names and numbers paired in order.
-bool purchasers(Element parent, const Record& a) {
-  Element list = parent.child("adquirentes");
-  list.L("tipoItens", "serpro.ppgd.irpf.gcap.adquirente.Adquirente");
-  if (!yes(a, "MAISDE1")) {
-    list.child("item").S("cpfCnpj", a.str("CPFADQ")).T("nome", a.str("NOME_ADQ"));
-    return true;
-  }
-  const gains::Purchasers p = gains::purchasersOf(a.str("CPFNOME"));
-  if (!p.paired()) return false;
-  for (size_t i = 0; i < p.names.size(); ++i) list.child("item").S("cpfCnpj", p.numbers[i]).T("nome", p.names[i]);
-  return true;
-}
-
 // GCAP_IMOV: one property alienation.
-bool GCAP_IMOV(Element parent, Sheet& s, const Frame& f, const Record& stored, const std::vector<const Record*>& costs) {
+bool GCAP_IMOV(Element parent, Sheet& s, const GainFrame& f, const Record& stored, const std::vector<const Record*>& costs) {
   const int year = s.in.edition->baseYear;
   if (!stored.date("DATA_ALI").empty() && stored.date("DATA_ALI").year() > year) {
     s.notice({"GCAP de imóvel com data posterior ao ano Base", "Não será transferido para a Receita"});
@@ -191,7 +153,7 @@ bool GCAP_IMOV(Element parent, Sheet& s, const Frame& f, const Record& stored, c
       .L("paisEx", "")
       .T("tipoLogradouro", a.str("RUAIMO"))
       .S("uf", a.str("UFIMO"));
-  if (!purchasers(good, a)) {
+  if (!writePurchasers(good, a)) {
     char n[16];
     std::snprintf(n, sizeof n, "%2d", (s.out.NROGAN + 1) % 100);
     s.notice({"Erro no preenchimento dos campos ", "CPF e Nome do(s) adquirente(s)",
@@ -465,7 +427,7 @@ bool GCAP_IMOV(Element parent, Sheet& s, const Frame& f, const Record& stored, c
 }
 
 // A consolidation of one group; the general ones (without a frame) write zero as "0,00".
-void consolidation(Element e, const Frame* f, const gains::GainTotals::Group& g) {
+void consolidation(Element e, const GainFrame* f, const gains::GainTotals::Group& g) {
   auto put = [&](const char* name, Decimal v) {
     if (!f && v.isZero()) e.L(name, kZero);
     else e.A(name, v);
@@ -498,23 +460,53 @@ const auto kTwelve = {"totalImpostoDevidoAnoAtual",
 
 }  // namespace
 
+GainFrame gainFrame(const Sheet& s) {
+  GainFrame f;
+  f.cpf = s.cpf;
+  const int year = s.in.edition->baseYear;
+  f.from = *Date::ymd(year, 1, 1);
+  f.to = *Date::ymd(year, 12, 31);
+  if (s.tot.str("DECSAIDA") == "S") {
+    Date decision = s.tot.date("DATADECIS"), out = s.tot.date("DATASAIDA");
+    if (!decision.empty()) f.from = decision;
+    else if (!out.empty()) f.to = out;
+  }
+  const std::string code = trimBlanks(s.reg.str("CODPAIS"));
+  if (s.reg.str("EBRASIL") == "N" && !code.empty())
+    f.country = code + " - " + (s.in.countryName ? s.in.countryName(code) : std::string());
+  else
+    f.country = "105 - Brasil";
+  return f;
+}
+
+// The purchasers: one, or the comma-separated list of names and numbers paired in order.
+bool writePurchasers(Element parent, const Record& a) {
+  Element list = parent.child("adquirentes");
+  list.L("tipoItens", "serpro.ppgd.irpf.gcap.adquirente.Adquirente");
+  if (!yes(a, "MAISDE1")) {
+    list.child("item").S("cpfCnpj", a.str("CPFADQ")).T("nome", a.str("NOME_ADQ"));
+    return true;
+  }
+  const gains::Purchasers p = gains::purchasersOf(a.str("CPFNOME"));
+  if (!p.paired()) return false;
+  for (size_t i = 0; i < p.names.size(); ++i) list.child("item").S("cpfCnpj", p.numbers[i]).T("nome", p.names[i]);
+  return true;
+}
+
 bool writeCapitalGains(Element classe, Sheet& s) {
   std::vector<const Record*> property;
-  bool others = false;
+  bool any = false;
   for (const Record& r : s.data.records(7)) {
     int kind = intOf(r.num("TIPO_BEM"));
     if (kind == 1) property.push_back(&r);
-    else if (kind == 2 || kind == 3 || kind == 5) others = true;
+    if (kind == 1 || kind == 2 || kind == 3 || kind == 5) any = true;
   }
-  if (others)
-    s.notice({"Os ganhos de capital de bens móveis, participações societárias e moedas",
-              "não são transferidos nesta versão: preencha-os no programa da Receita"});
   Element g = classe.child("gcap");
-  if (property.empty()) {
+  const GainFrame f = gainFrame(s);
+  if (!any) {
     // SEMGANHO: the fixed empty section.
     g.child("ids").L("tipoItens", "serpro.ppgd.irpf.gcap.IdDemonstrativoGCAP");
   } else {
-    const Frame f = frame(s);
     Element ids = g.child("ids");
     ids.L("tipoItens", "serpro.ppgd.irpf.gcap.IdDemonstrativoGCAP");
     const std::string ddd = trimBlanks(s.reg.str("DDDTEL"));
@@ -533,17 +525,12 @@ bool writeCapitalGains(Element classe, Sheet& s) {
   Element im = g.child("bensImoveis");
   im.L("tipoItens", "serpro.ppgd.irpf.gcap.alienacao.AlienacaoBemImovel");
   zeroTotals(im, kTwelve);
-  gains::GainTotals::Group brazil, abroad;
-  if (!property.empty()) {
-    const Frame f = frame(s);
-    for (const Record* a : property) {
-      std::vector<const Record*> costs;
-      for (const Record& c : s.data.records(8))
-        if (c.num("BEM_NRO") == a->num("BEM_NRO") && c.num("RVAR_NRO").isZero() && c.num("TIPO_OPER").isZero())
-          costs.push_back(&c);
-      if (!GCAP_IMOV(im, s, f, *a, costs)) return false;
-      brazil.add(*a);
-    }
+  for (const Record* a : property) {
+    std::vector<const Record*> costs;
+    for (const Record& c : s.data.records(8))
+      if (c.num("BEM_NRO") == a->num("BEM_NRO") && c.num("RVAR_NRO").isZero() && c.num("TIPO_OPER").isZero())
+        costs.push_back(&c);
+    if (!GCAP_IMOV(im, s, f, *a, costs)) return false;
   }
   Element mo = g.child("bensMoveis");
   mo.L("tipoItens", "serpro.ppgd.irpf.gcap.alienacao.AlienacaoBemMovel");
@@ -555,30 +542,56 @@ bool writeCapitalGains(Element classe, Sheet& s) {
               "totalImpostoDiferidoAnosPosteriores", "totalImpostoPago",
               "totalImpostoReferenteAlienacaoAnoAtual", "totalImpostoTotal",
               "totalRendIsentosNaoTributaveis", "totalRendSujeitosTributacao", "totalValorIRF"});
-  g.child("especie")
-      .L("aliquotaMedia", "0,000000")
+  Element es = g.child("especie");
+  es.L("aliquotaMedia", "0,000000")
       .L("cpf", kNoCpf)
       .L("dataFimPermanencia", kNoDate)
       .L("dataInicioPermanencia", kNoDate)
       .L("ganhoCapitalTotal", kZero)
       .L("impostoDevido", kZero)
       .L("tipoItens", "serpro.ppgd.irpf.gcap.especie.MoedaAlienada");
+  if (!writeOtherGainItems({mo, ps, es}, s, f)) return false;
+
+  // The consolidations: property, movables in Brazil and shares in Brazil; movables abroad;
+  // currency. Each group keeps its own deferred tax.
+  gains::GainTotals::Group brazil, abroad;
+  Decimal currencyGain, currencyTax;
+  for (const Record& r : s.data.records(7)) {
+    const int kind = intOf(r.num("TIPO_BEM"));
+    if (kind == 5) {
+      currencyGain += r.num("VAL_TRIBU");
+      currencyTax += r.num("VAL_IMPOSV");
+    } else if (kind == 2 && gains::abroad(r)) {
+      abroad.add(r);
+    } else if (kind == 1 || kind == 2 || kind == 3) {
+      brazil.add(r);
+    }
+  }
   Element cb = g.child("consolidacoesBrasil");
   cb.L("tipoItens", "serpro.ppgd.irpf.gcap.consolidacao.Consolidacao");
   Element ce = g.child("consolidacoesExterior");
   ce.L("tipoItens", "serpro.ppgd.irpf.gcap.consolidacao.Consolidacao");
-  if (!property.empty()) {
-    // Each group with its own deferred tax.
-    const Frame f = frame(s);
+  if (any) {
     consolidation(cb.child("item"), &f, brazil);
     consolidation(ce.child("item"), &f, abroad);
   }
   consolidation(g.child("consolidacaoGeralBrasil"), nullptr, brazil);
   consolidation(g.child("consolidacaoGeralExterior"), nullptr, abroad);
-  g.child("consolidacaoGeralEspecie")
-      .L("ganhoCapitalTotal", kZero)
-      .L("impostoDevido", kZero)
-      .L("tipoItens", "serpro.ppgd.irpf.gcap.consolidacao.ConsolidacaoEspecie");
+  Element ge = g.child("consolidacaoGeralEspecie");
+  if (!any) {
+    ge.L("ganhoCapitalTotal", kZero).L("impostoDevido", kZero);
+  } else {
+    ge.A("ganhoCapitalTotal", currencyGain).A("impostoDevido", currencyTax);
+  }
+  ge.L("tipoItens", "serpro.ppgd.irpf.gcap.consolidacao.ConsolidacaoEspecie");
+  if (any)
+    ge.child("item")
+        .R("aliquotaMedia", currencyGain.isZero() ? Decimal() : (currencyTax / currencyGain).round(6))
+        .C("cpf", f.cpf)
+        .D("dataFimPermanencia", f.to)
+        .D("dataInicioPermanencia", f.from)
+        .A("ganhoCapitalTotal", currencyGain)
+        .A("impostoDevido", currencyTax);
   return true;
 }
 

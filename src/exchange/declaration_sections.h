@@ -125,6 +125,22 @@ void writeVariableIncome(Element classe,
 bool writeRural(Element classe, Sheet& s);  // atividadeRural
 bool writeCapitalGains(Element classe, Sheet& s);  // gcap
 
+// The capital-gains section: the frame every item repeats (permanence dates, the declarant's
+// country), the purchasers of an alienation, and the items of movables, shares and currency.
+struct GainFrame {
+  std::string cpf, country;
+  Date from, to;
+};
+GainFrame gainFrame(const Sheet& s);
+// The `adquirentes` list of an alienation; false when its names and numbers do not pair.
+bool writePurchasers(Element parent, const Record& alienation);
+struct OtherGainParents {
+  Element movables, shares, currency;  // bensMoveis, pSocietarias, especie
+};
+// GCAP_MOVEL, GCAP_PARTSOC and GCAP_ESPECIE over the return's alienations of kinds 2, 3 and 5;
+// false when one of them stops the export.
+bool writeOtherGainItems(const OtherGainParents& to, Sheet& s, const GainFrame& f);
+
 // The integer of a numeric field.
 inline int intOf(Decimal d) {
   return int(d.toInt());

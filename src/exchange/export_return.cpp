@@ -112,6 +112,7 @@ ExportOutcome exportReturn(const ReturnData& data, const ExportSettings& setting
   };
   in.countryName = [&](const std::string& code) { return names.country(code); };
   in.askDebit = settings.askDebit;
+  in.xmlNamespace = declarationNamespace(settings.official);
   Declaration doc = GERAR(in);
   o.messages = doc.messages;
   o.NROGAN = doc.NROGAN;

@@ -237,6 +237,27 @@ Placement DISQUETE(const OfficialFolder& f, const std::string& cpf, const std::s
   return p;
 }
 
+std::string declarationNamespace(const OfficialFolder& f) {
+  auto rootNamespace = [](const std::string& path) {
+    std::string text;
+    pugi::xml_document d;
+    if (!readFile(path, text) || !d.load_buffer(text.data(), text.size())) return std::string();
+    return std::string(d.document_element().attribute("xmlns").value());
+  };
+  if (std::string ns = rootNamespace(f.folder + "iddeclaracoes.xml"); !ns.empty()) return ns;
+  std::error_code ec;
+  std::vector<fs::path> folders;
+  for (const auto& e : fs::directory_iterator(f.folder, ec))
+    if (e.is_directory(ec)) folders.push_back(e.path());
+  std::sort(folders.begin(), folders.end());
+  for (const fs::path& dir : folders) {
+    const std::string doc = findDocument(dir, dir.filename().string());
+    if (doc.empty()) continue;
+    if (std::string ns = rootNamespace(doc); !ns.empty()) return ns;
+  }
+  return {};
+}
+
 IndexRecovery RECUP_INDICE(const OfficialFolder& f) {
   IndexRecovery r;
   std::error_code ec;
@@ -257,12 +278,13 @@ IndexRecovery RECUP_INDICE(const OfficialFolder& f) {
     if (!e2) r.quarantined.push_back(to.string());
   };
 
+  const std::string ns = declarationNamespace(f);
   pugi::xml_document list;
   pugi::xml_node decl = list.append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";
   decl.append_attribute("encoding") = "UTF-8";
   pugi::xml_node classe = list.append_child("classe");
-  classe.append_attribute("xmlns") = kDeclarationNamespace;
+  if (!ns.empty()) classe.append_attribute("xmlns") = ns.c_str();
   classe.append_attribute("classeJava") = "serpro.ppgd.irpf.ColecaoIdDeclaracao";
   classe.append_attribute("tipoItens") = "serpro.ppgd.irpf.IdentificadorDeclaracao";
 

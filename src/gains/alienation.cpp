@@ -172,8 +172,8 @@ Decimal averageCost(Record& a, const std::vector<Record*>& ops, GainSteps& s, co
 void movableAbroad(Record& a, GainSteps& s) {
   const Decimal br = a.num("AQUI_BR"), us = a.num("AQUI_US");
   const Decimal buyRate = a.num("DOLARAQU"), sellRate = a.num("DOLARVEN");
-  Decimal cporbr = (br / (br + us) * k100).round(8);
-  Decimal cporus = (br + us).isZero() ? kZero : k100 - cporbr;
+  const OriginSplit split = originSplit(a);
+  const Decimal cporbr = split.national, cporus = split.foreign;
   Decimal net = a.num("VALALIUS") - a.num("VAL_CORR");
   Decimal alieBr = net * cporbr / k100, alieUs = net * cporus / k100;
   Decimal gcapUs = cut2(pos(alieUs - us) * sellRate);
@@ -215,6 +215,13 @@ Factors CALC_RED(Date acquired, Date sale, bool out) {
   }
   if (f.fr1.isNegative() || f.fr2.isNegative()) f = Factors{kZero, kZero, true};
   return f;
+}
+
+OriginSplit originSplit(const Record& a) {
+  const Decimal br = a.num("AQUI_BR"), us = a.num("AQUI_US");
+  if ((br + us).isZero()) return {};
+  const Decimal national = (br / (br + us) * k100).round(9);
+  return {national, k100 - national};
 }
 
 bool abroad(const Record& a) { return trimBlanks(a.str("BEMBRASIL")) == "N"; }

@@ -2,6 +2,7 @@
 // (at their time, by the main window's timer, and after each key).
 #include <memory>
 
+#include "sending.h"
 #include "tx/screen/menu.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/program.h"
@@ -34,7 +35,8 @@ void runMainLoop() {
     buildMainMenu(*fresh);
     fresh->create();
     menu = std::move(fresh);
-    screen::MENS(0, mainStatusLine());
+    const std::string sent = takeSentNotice();  // an automatic sending's message stays up
+    screen::MENS(0, sent.empty() ? mainStatusLine() : sent);
   };
   rebuild();
   s.menuStale = false;

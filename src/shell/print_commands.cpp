@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "config_record.h"
+#include "gains_screens.h"
 #include "register.h"
 #include "tx/entry/marking_list.h"
 #include "tx/payments/cash_book.h"
@@ -489,6 +490,7 @@ void SELECIONA() {
   reports::PrintJob job(js);
   // Page 10: the cash book (report types 4 and 10).
   job.producers[10] = [book](reports::DeclarationPrinter& p) { payments::LIVRO_CAIXA(p, book); };
+  if (s.QUECON == 1) job.producers[6] = chooseGainStatements;  // one taxpayer: the statements chosen
   tax::CalcParams params = programCalcParams();
   const auto countries = countryNames();
   bool stop = false;

@@ -3,6 +3,7 @@
 #include "return_frame.h"
 
 #include "carne_leao_screen.h"
+#include "gains_screens.h"
 #include "identification_screen.h"
 #include "return_screens.h"
 #include "rural_screens.h"
@@ -162,6 +163,8 @@ int showScreen(Frame& f, entry::ScreenAt at) {
   if (at.OPCIR_1 == 31 || at.OPCIR_1 == 32) return form([&] { return summaryScreen(f.ret, at.OPCIR_1); });
   if (at.OPCIR_1 == 71) return form([&] { return taxScreen(f.ret); });
   if (at.OPCIR_1 == 72) return form([&] { return balanceScreen(f.ret); });
+  if (at.OPCIR_1 >= 81 && at.OPCIR_1 <= 88) return form([&] { return gainsScreen(f.ret, at.OPCIR_1); });  // capital gains
+  if (at.OPCIR_1 >= 91 && at.OPCIR_1 <= 96) return form([&] { return worksheetScreen(f.ret, at.OPCIR_1); });  // variable income
   if (ruralFormPage(at.OPCIR_1)) return form([&] { return ruralScreen(f.ret, at.OPCIR_1); });
   for (const List& l : kLists) {
     if (l.page != at.OPCIR_1) continue;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstdio>
+#include <utility>
 
 #include "register.h"
 #include "tx/entry/marking_list.h"
@@ -53,6 +54,8 @@ std::optional<exchange::ExportSettings> screenSettings() {
   return settings;
 }
 
+std::string g_sentNotice;  // the automatic sending's message until the main screen shows it
+
 // One return sent; false when the operator or a failure stopped it.
 bool sendOne(const std::string& cpf, const exchange::ExportSettings& settings,
              const exchange::ReferenceNames& names, bool automatic, long started) {
@@ -70,7 +73,8 @@ bool sendOne(const std::string& cpf, const exchange::ExportSettings& settings,
     screen::display().bell();
     std::string name;
     if (Table* reg = selectArea(9); reg && reg->seek(Value(cpf))) name = trimBlanks(reg->str("NOMECONTR"));
-    screen::MENS(0, "Declaração de " + name + " foi transferida e " + twoDigits(o.NROGAN) + " GCap");
+    g_sentNotice = "Declaração de " + name + " foi transferida e " + twoDigits(o.NROGAN) + " GCap";
+    screen::MENS(0, g_sentNotice);
     return true;
   }
   std::vector<std::string> lines{"A declaração foi transferida para o programa da receita!"};
@@ -122,6 +126,10 @@ bool officialProgramCheck() {
                                            "usado. Ele aberto poderá causar problemas com os dados."},
                   0);
   return true;
+}
+
+std::string takeSentNotice() {
+  return std::exchange(g_sentNotice, std::string());
 }
 
 void sendReturn(const std::string& cpf, bool automatic) {

@@ -29,6 +29,11 @@ bool officialProgramCheck();
 // Command 61 for the chosen taxpayer (and the sending at the end of a return when `automatic`).
 void sendReturn(const std::string& cpf, bool automatic = false);
 
+// The status-line message of the last automatic sending, taken once: the main screen shows it
+// in place of its own status line when it redraws after the return is closed, so that the
+// message stays visible ("" when there is none).
+std::string takeSentNotice();
+
 // Commands 62 (the taxpayers marked in the register) and 63 (every taxpayer of the folder).
 void sendSeveral(int command);
 

@@ -13,11 +13,6 @@
 
 namespace tx::exchange {
 
-// The namespace of the declaration document and of the program's list of returns. The official
-// program's edition publishes the value it expects; until an office confirms it, this one place
-// holds a value of our own.
-inline constexpr const char* kDeclarationNamespace = "urn:tx2022:irpf:declaracao";
-
 // Everything GERAR reads besides the return itself.
 struct DeclarationInput {
   const ReturnData* data = nullptr;       // the return's records (IMP01 ... IMP21)
@@ -32,6 +27,9 @@ struct DeclarationInput {
   // The automatic-debit question (lines); answers "1" mark now, "2" do not, "3" do not ask
   // again. Without it nothing is asked (as after "3").
   std::function<std::string(const std::vector<std::string>&)> askDebit;
+  // The namespace URI of the document, as the official program's own files in its data folder
+  // give it (declarationNamespace); the document carries no xmlns while it is unknown.
+  std::string xmlNamespace;
 };
 
 // What the export changes in the register once the document is placed.

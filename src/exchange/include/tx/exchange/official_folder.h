@@ -35,6 +35,11 @@ struct Placement {
 [[nodiscard]] Placement DISQUETE(const OfficialFolder& f, const std::string& cpf,
                                  const std::string& xml, int lockSeconds = 10);
 
+// The namespace URI the official program gives its documents, read from its own list of returns
+// (iddeclaracoes.xml) in its data folder, else from the root of the first taxpayer document
+// found there; "" when neither holds one.
+std::string declarationNamespace(const OfficialFolder& f);
+
 struct IndexRecovery {
   bool ok = false;
   int folders = 0, withoutControl = 0, defective = 0, filling = 0, transmitted = 0;

@@ -43,6 +43,13 @@ Decimal smallValueLimit(const Record& a);      // 20.000 shares (type 1), else 3
 bool abroad(const Record& a);                  // BEMBRASIL "N"
 bool inInstalments(const Record& a);           // VEN_PRAZO "S" or an earlier year's alienation
 
+// The funds that paid a movable abroad, in percent of its cost in dollars: CPORBR (national
+// origin, rounded to 9 decimals) and CPORUS (foreign currency, the rest); both 0 without a cost.
+struct OriginSplit {
+  Decimal national, foreign;
+};
+OriginSplit originSplit(const Record& a);
+
 // The values the computation works out besides the stored fields: the intermediate gains the
 // statement and the export show.
 struct GainSteps {
