@@ -12,11 +12,19 @@
 #include "tx/store/layouts.h"
 #include "tx/store/text.h"
 #include "tx/tax/edition.h"
+#include "declaration_gains_reader.h"
+#include "import_fields.h"
 
 namespace tx::exchange {
 namespace {
 
 const tax::Edition& edition() { return tax::edition2022(); }
+
+}  // namespace
+
+namespace detail {
+
+thread_local Reading reading;
 
 // Text cut to its field's width: the official program's fields are sometimes wider than ours.
 void put(Record& r, std::string_view field, const std::string& text) {
@@ -29,13 +37,6 @@ void put(Record& r, std::string_view field, const std::string& text) {
     v = trimRight(cp850ToUtf8(utf8ToCp850(v).substr(0, size_t(f.width))));
   r.set(field, v);
 }
-// The record being read, to name it when a number does not fit its field.
-struct Reading {
-  ProblemSink* sink = nullptr;
-  int line = 0;
-  std::string type;
-};
-thread_local Reading reading;
 
 void put(Record& r, std::string_view field, Decimal v) {
   const Layout* l = r.layout();
@@ -49,15 +50,19 @@ void put(Record& r, std::string_view field, Decimal v) {
   r.set(field, v);
 }
 void put(Record& r, std::string_view field, Date v) { r.set(field, v); }
-// A CPF or CNPJ punctuated by its number of digits.
 void putDoc(Record& r, std::string_view field, const std::string& text) {
   std::string d = trimBlanks(text);
   put(r, field, d.empty() ? d : documentMask(digitsOf(d)));
 }
 std::string yesNo(bool b) { return b ? "S" : "N"; }
 Decimal cent() { return Decimal::fromUnits(Decimal::kOne / 100); }
-
 std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+}  // namespace detail
+
+namespace {
+
+using namespace detail;
 
 const char* const kMonthNames[] = {"Janeiro", "Fevereiro", "Marco",    "Abril",   "Maio",     "Junho",
                                    "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
@@ -691,6 +696,7 @@ void Converter::run() {
   }
   replaceTable(2);  // every income record is read again from the file
 
+  detail::GainsReader gains(out_.data, h.cpf, current(), edition().baseYear, *f_.problems);
   bool ended = false;
   for (size_t i = 1; i < f_.records.size(); ++i) {
     const FixedLine& line = f_.records[i];
@@ -878,6 +884,8 @@ void Converter::run() {
       }
       put(p, "NRODEPEN", Decimal(heir));
       put(p, "PERCENT", b.scaled(22, 26, 2));
+    } else if (detail::GainsReader::handles(type)) {
+      gains.read(type, b);
     } else if (!(type.size() == 2 && std::isalnum(static_cast<unsigned char>(type[0])) &&
                  std::isalnum(static_cast<unsigned char>(type[1])))) {
       f_.problems->add(line.number(), "tipo de registro desconhecido");
@@ -897,6 +905,7 @@ void Converter::run() {
   }
   reading = {f_.problems.get(), 0, "final"};
   finishPeople();
+  gains.finish();
   finishVariable();
   writeMonthly();
   reading = {};
