@@ -409,6 +409,61 @@ TEST(ImportCommand, AGainRecordOfAnUnknownAlienationChangesNothing) {
   EXPECT_EQ(snapshot(o.data.path), before);
 }
 
+// The carnê-leão program's export file: the monthly amounts through the same writer as a
+// declaration's monthly records, the payments for work, the occupation in the register.
+TEST(ImportCommand, TheCarneLeaoExportFileFillsTheMonthlyIncome) {
+  Office o;
+  const fs::path file = writeDeclaration(o.files.path, "carne-leao", {"--crlf"});
+  // The taxpayer must be in the folder.
+  Outcome missing = o.run({"import", "--carne-leao", file.string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("não foi localizado em nenhum das pastas logo não será  possível gravar o livro caixa"),
+            std::string::npos)
+      << missing.out;
+  ASSERT_EQ(o.load(R"({"format":"tx2022-return/1","CPF":"52998224725","tables":{"IMP09":[{"NOMECONTR":"JOAO"}],)"
+                   R"("IMP01":[{"CAL_AUTO":0}],"IMP02":[{"I1_1":"J","I1_11":"S","I1_2":"EMPRESA","I1_4":100}]}})")
+                .status,
+            0);
+  for (int round = 0; round < 2; ++round) {  // a second import replaces what the first gave
+    Outcome r = o.run({"import", "--carne-leao", file.string()});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "OK " + kCpf + "\n");
+    const std::vector<std::string> income =
+        dbfRows(o.data.path, "IMP02", {"I1_1", "I1_2", "I1_4", "DT_LC", "TIPOCR", "I1_3", "I1_40", "I1_41"});
+    // The company's income stays; the totals of cash book, INSS and tax, then the rents month
+    // by month, then the payments for work.
+    std::vector<std::string> expected = {"J|EMPRESA|100.0|||||", "L|Despesas livro caixa|300.0|||||",
+                                         "P|INSS|100.0|||||", "I|Receita Federal|50.0|||||"};
+    const char* months[] = {"Janeiro", "Fevereiro", "Marco",    "Abril",   "Maio",     "Junho",
+                            "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+    for (int m = 0; m < 12; ++m)
+      expected.push_back(std::string("F|Rendimento de Alugueis em ") + months[m] + "|1000.0|2021-" +
+                         (m < 9 ? "0" : "") + std::to_string(m + 1) + "-01|C|||A");
+    expected.push_back("F|Trabalho em Abril|2500.0|2021-04-15|C|11144477735||T");
+    expected.push_back("F|Trabalho em Julho|1200.0|2021-07-01|C|22255588846|11144477735|T");
+    EXPECT_EQ(income, expected);
+  }
+  EXPECT_EQ(dbfRows(o.data.path, "IMP09", {"CODAT", "CDPRO", "REGPROF"}),
+            (std::vector<std::string>{"11|225|CRM 12345"}));
+  EXPECT_EQ(dbfRows(o.data.path, "IMP01", {"CAL_AUTO", "SO_REC"}), (std::vector<std::string>{"1|True"}));
+
+  // A thirteenth month or a short line: the file is refused whole.
+  const std::string good = bytes(file);
+  const auto before = snapshot(o.data.path);
+  const size_t second = good.find("\n02");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {std::string(good).insert(second + 1, good.substr(second + 1, good.find('\n', second + 1) - second)),
+       "mais de doze meses"},
+      {good.substr(0, good.rfind("\n03") + 20) + "\r\n", "registro 03 incompleto"}};
+  for (const auto& [content, expected] : cases) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+    Outcome r = o.run({"import", "--carne-leao", file.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+    EXPECT_EQ(snapshot(o.data.path), before);
+  }
+}
+
 TEST(ReceiptsCommand, ReceiptsOfDeliveredReturnsAndTheYearSummary) {
   Office o;
   const fs::path program = o.files.path / "IRPF2022";

@@ -8,7 +8,8 @@ character). It shares nothing with the program's reader.
     write_declaration.py OUT_DIR SCENARIO [options]
 
 Scenarios: "full" (a current-exercise return with a receipt), "previous" (the base year's
-return), "original" and "rectification" (the same taxpayer twice). Options:
+return), "original" and "rectification" (the same taxpayer twice), "carne-leao" (the carnê-leão
+program's export file). Options:
     --cpf CPF  --year YYYY  --crlf  --utf8  --name NAME  --file NAME
     --gains    (the capital-gain records after the main part)
 """
@@ -426,6 +427,48 @@ def gain_records(year):
             "75" + CPF]
 
 
+def carne_leao_file(cpf, name):
+    """The carnê-leão program's export file: header, identification "01", twelve months "02"
+    (rents 1000.00 a month, January's cash book 300.00, INSS 100.00 and tax 50.00 in March) and
+    two payments for work "03" (one dated by day, one by month)."""
+    h = Line()
+    h.put(1, 8, "CARNLEAO")
+    h.put(11, 14, "2021")
+    lines = [h.text(40)]
+    r = Line("01")
+    r.put(21, 31, cpf)
+    r.put(32, 84, name)
+    r.put(92, 94, "225")
+    r.put(96, 112, "CRM 12345")
+    lines.append(r.text(112))
+    for month in range(1, 13):
+        m = Line("02", body=True)
+        m.cents(16, 28, 0)
+        m.cents(29, 41, 100000)
+        m.cents(42, 54, 0)
+        m.cents(55, 67, 0)
+        m.cents(68, 80, 10000 if month == 3 else 0)
+        m.cents(94, 106, 0)
+        m.cents(107, 119, 30000 if month == 1 else 0)
+        m.cents(146, 158, 5000 if month == 3 else 0)
+        lines.append(m.text(158 + 2))
+    dated = Line("03", body=True)
+    dated.put(1, 1, "D")
+    dated.put(2, 3, "15")
+    dated.put(4, 5, "04")
+    dated.put(14, 24, "11144477735")
+    dated.put(25, 35, "11144477735")
+    dated.cents(36, 48, 250000)
+    lines.append(dated.text(48 + 2))
+    monthly = Line("03", body=True)
+    monthly.put(1, 2, "07")
+    monthly.put(11, 21, "22255588846")
+    monthly.put(22, 32, "11144477735")
+    monthly.cents(33, 45, 120000)
+    lines.append(monthly.text(45 + 2))
+    return lines
+
+
 CPF = "52998224725"
 
 
@@ -443,6 +486,14 @@ def main():
     ap.add_argument("--gains", action="store_true")
     a = ap.parse_args()
     CPF = a.cpf
+    if a.scenario == "carne-leao":
+        name = a.file or "CARNE-LEAO-%s-2021EXPORTA-IRPF2022.DEC" % CPF
+        os.makedirs(a.out, exist_ok=True)
+        end = "\r\n" if a.crlf else "\n"
+        with open(os.path.join(a.out, name), "wb") as f:
+            f.write(end.join(carne_leao_file(CPF, a.name)).encode("cp1252") + end.encode())
+        print(os.path.join(a.out, name))
+        return
     year = a.year if a.scenario != "previous" else 2021
     rectification = a.scenario == "rectification"
     # Exempt: the 50.00 of losses recovered in variable income; exclusively taxed: the 7500.00 of
