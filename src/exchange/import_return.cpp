@@ -506,6 +506,7 @@ void Converter::assetExpenses() {
     const std::string text = q_.helpers.assetExpense(trimBlanks(a.str("GRPO")) + code);
     if (code.empty() || text.empty()) continue;
     const Decimal value = (a.num("I7_4") / Decimal(120)).round(2);
+    if (value.isZero()) continue;  // a continuation line or an asset no longer held
     Record& e = add(10);
     put(e, "CODDESP", Decimal(std::stoll(digitsOf(code).empty() ? "0" : digitsOf(code))));
     put(e, "DESCDESP", text);

@@ -376,6 +376,11 @@ TEST(ImportCommand, CapitalGainRecordsFillTheGainTables) {
                                                   "4|1|2021-01-01|25000.0|5000|0.0|0|LOTE1",
                                                   "4|3|2021-10-10|28000.0|5000|0.0|0|LOTE1",
                                                   "3|3|2021-09-01|90000.0|1200|0.0|0|"}));
+  // After the import: the house's upkeep, 1/120 of its value a month, is the year's
+  // non-deductible expense (the flat of group 04 has none).
+  EXPECT_EQ(dbfRows(o.data.path, "IMP10", {"CODDESP", "DESCDESP", "VALODESP", "DESCRITEM"}),
+            (std::vector<std::string>{"1|Manutenção do imóvel|2500.0|CASA EM CAMPINAS"}));
+  EXPECT_EQ(dbfRows(o.data.path, "IMP01", {"DESPNAO"}), (std::vector<std::string>{"30000.0"}));
   // A second import replaces the alienations instead of adding to them.
   ASSERT_EQ(o.run({"import", dec.string()}).status, 0);
   EXPECT_EQ(dbfRows(o.data.path, "IMP07", fields), expected);
