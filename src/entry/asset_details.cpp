@@ -285,6 +285,37 @@ bool assignReferenceNumbers(std::vector<Record>& assets) {
   return changed;
 }
 
+std::vector<Institution> institutions(const std::vector<Record>& auxBanco) {
+  std::vector<Institution> out;
+  for (const Record& r : auxBanco) {
+    Institution i{trimBlanks(r.str("NOME")), trimBlanks(r.str("CNPJ"))};
+    if (!i.NOME.empty() || !i.CNPJ.empty()) out.push_back(std::move(i));
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Institution& a, const Institution& b) { return upperAscii(a.NOME) < upperAscii(b.NOME); });
+  return out;
+}
+
+bool offersInstitutions(DetailKind kind) {
+  return kind == DetailKind::Vehicle || kind == DetailKind::Aircraft || kind == DetailKind::Boat ||
+         kind == DetailKind::Investment || kind == DetailKind::Right;
+}
+
+void takeInstitution(Record& asset, const Institution& chosen) {
+  asset.set("REG_AVI", chosen.NOME);
+  if (!abroad(asset)) asset.set("CPF_CNPJ", chosen.CNPJ);
+}
+
+std::optional<Institution> newInstitution(const Record& asset, DetailKind kind, const std::vector<Institution>& list) {
+  if (kind < DetailKind::Vehicle || kind > DetailKind::Right) return std::nullopt;
+  Institution i{trimBlanks(asset.str("REG_AVI")), trimBlanks(asset.str("CPF_CNPJ"))};
+  if (i.NOME.empty() || i.CNPJ.empty()) return std::nullopt;
+  const std::string digits = TIRA_PONTO(i.CNPJ);
+  for (const Institution& known : list)
+    if (TIRA_PONTO(known.CNPJ) == digits) return std::nullopt;
+  return i;
+}
+
 HeirsAnswer ANEXHER(ReturnData& data, size_t index, std::string_view answer, Date partition) {
   HeirsAnswer out;
   if (answer == "N") return out;

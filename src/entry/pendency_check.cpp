@@ -46,6 +46,16 @@ int ageInBaseYear(Date birth, int baseYear) { return birth.empty() ? -1 : baseYe
 
 }  // namespace pendency
 
+BankPermits bankPermits(const std::vector<Record>& BANCOS) {
+  BankPermits out;
+  for (const Record& b : BANCOS) {
+    const std::string number = trimBlanks(b.str("NUMBAN"));
+    if (number.empty()) continue;
+    out[number] = {trimBlanks(b.str("DEPOSITO")) == "S", trimBlanks(b.str("DEBAUTO")) == "S"};
+  }
+  return out;
+}
+
 std::span<const std::string_view> stageLabels() {
   static constexpr std::string_view kLabels[] = {"Cálculos da Pag. 4  ", "Rendimentos         ",
                                                  "Dependentes         ", "Doações e Pagamentos",
@@ -116,14 +126,29 @@ std::optional<ScreenAt> noteScreen(const Record& note) {
 
 namespace {
 std::optional<ScreenAt> g_followed;
-}
+std::optional<NoteCell> g_cell, g_armedCell;
+}  // namespace
 
-void followNote(const Record& note) { g_followed = noteScreen(note); }
+void followNote(const Record& note) {
+  g_followed = noteScreen(note);
+  g_cell.reset();
+  const long record = note.num("REGIS").toInt();
+  if (g_followed && record > 0)
+    g_cell = NoteCell{g_followed->OPCIR_1, record - 1, std::max(0, int(note.num("COLUN").toInt()) - 1)};
+}
 
 std::optional<ScreenAt> takeFollowedNote() {
   auto at = g_followed;
   g_followed.reset();
+  g_armedCell = at ? g_cell : std::nullopt;
+  g_cell.reset();
   return at;
+}
+
+std::optional<NoteCell> takeFollowedCell() {
+  auto cell = g_armedCell;
+  g_armedCell.reset();
+  return cell;
 }
 
 std::string resultLine(const CheckOutcome& o) {

@@ -46,6 +46,7 @@ struct Input {
 
 void calculationsAndEstate(const Input& in, Recorder& r);  // stage 1
 void incomeRows(const Input& in, Recorder& r);             // stage 2
+void leaoSources(const Input& in, Recorder& r);            // stage 2: the carnê-leão's source rows
 void dependants(const Input& in, Recorder& r);             // stage 3
 void assetsAndPayments(const Input& in, Recorder& r);      // stage 4
 void gainsAndPreviousYear(const Input& in, Recorder& r);   // stage 5

@@ -160,6 +160,17 @@ void occupationAndBank(const Input& in, Recorder& r) {
     r.mark(83, " o nro do NIT/PIS/PASEP devido o INSS recolhido na P.Fisica.", id);
   if (refund(in) && reg.num("TIPOCONTA").isZero()) r.whole(" Falta marcar o tipo da conta no banco.", id);
   if (refund(in) && !filled(reg, "BANCO") && !pix(reg)) r.whole(" Falta colocar o banco para a devolucao.", id);
+  // the bank of the refund or of the automatic debit must be one the tax authority allows for it
+  const std::string bank = trimBlanks(reg.str("BANCO"));
+  const bool debit = quotas(in) && reg.str("DEBITAUT") == "S";
+  if (!bank.empty() && !pix(reg) && !in.ctx.banks.empty() && (debit || refund(in))) {
+    auto it = in.ctx.banks.find(bank);
+    const bool allowed = it != in.ctx.banks.end() && (debit ? it->second.debit : it->second.deposit);
+    if (!allowed)
+      r.whole("O Banco " + bank +
+                  (debit ? " nao esta autorizado para debito automatico" : " nao esta autorizado para deposito em conta"),
+              id);
+  }
   const bool workFromIndividuals = in.calc.leao.TOTTRABT > Decimal();
   if (nature == "11" && workFromIndividuals && !filled(reg, "NIT_TIT")) r.mark(83, " o nro do NIT/PIS/PASEP", id);
   const std::string occupation = trimBlanks(reg.str("CDPRO"));
@@ -199,17 +210,34 @@ void gainsAndPreviousYear(const Input& in, Recorder& r) {
     if (kind == 4) continue;  // variable income
     anyGain = true;
     const Jump at{9, int(g.num("BEM_NRO").toInt()), 0, 0};
+    const std::string n = itemText(g, "BEM_NRO");
+    auto month = [](const char* prefix, int m) { return prefix + std::string(m < 10 ? "0" : "") + std::to_string(m); };
     Decimal got;
-    for (int m = 1; m <= 12; ++m) got += g.num((m < 10 ? "REC_MES0" : "REC_MES") + std::to_string(m));
-    if (got > g.num("VAL_ALI")) r.mark(78, " (GCAP " + itemText(g, "BEM_NRO") + ")", at);
+    std::string undated;  // months received without the day
+    for (int m = 1; m <= 12; ++m) {
+      const Decimal v = g.num(month("REC_MES", m));
+      got += v;
+      if (v > Decimal() && g.num(month("DIA_REC", m)).isZero()) undated += month("", m) + " ";
+    }
+    // a sale of an earlier year is owed only what was left of it
+    const bool earlierSale = g.str("VENDAANT") == "S";
+    const bool instalments = g.str("VEN_PRAZO") == "S" || earlierSale;
+    const Decimal due = earlierSale ? g.num("VAL_ANTE") : g.num("VAL_ALI");
+    if (instalments) {
+      if (g.num("VAL_ALI").isZero()) r.mark(83, " o valor da venda no GCAP " + n, at);
+      if (got.isZero()) r.whole("Venda parcelada no GCAP " + n + " sem valor recebido?", at);
+      if (!undated.empty()) r.whole("No GCAP " + n + " falta o dia de recebimento no(s) mes(es) " + undated, at);
+    }
+    if (got > due) r.mark(78, " (GCAP " + n + ")", at);
     const bool specified = filled(g, "ESPC_BEM");
     if (kind == 1) {
       if (!specified) r.mark(60, "", at);
       if (!filled(g, "ENDEIMO") || !filled(g, "CEPIMO") || !filled(g, "MUNICIMO")) r.mark(20, "", at);
     } else if (kind == 2 && !specified) {
       r.mark(63, "", at);
-    } else if (kind == 3 && !specified) {
-      r.mark(64, "", at);
+    } else if (kind == 3) {
+      if (!specified) r.mark(64, "", at);
+      if (!earlierSale && g.num("CUS_ATUAL").isZero()) r.mark(23, "", at);
     }
   }
   if (in.calc.i4(2) > Decimal() && !anyGain) r.mark(6, "", {3, 0, 0, 0});
@@ -258,6 +286,9 @@ void identification(const Input& in, Recorder& r) {
     if (p.num("I2R_05").isZero()) r.mark(70, "", at(6));
     if (!filled(p, "I2R_06")) r.mark(71, "", at(5));
     if (p.num("I2R_07").isZero()) r.mark(72, "", at(1));
+    const Decimal share = p.num("I2R_04");
+    if (share > Decimal() && share < Decimal(100) && trimBlanks(p.str("CPF_NOME")).empty())
+      r.whole("Necessario colocar pelo menos um cpf e nome do participante", at(9));
   }
   if (properties == 0) r.mark(65, "", {12, 0, 121, 0});
 }

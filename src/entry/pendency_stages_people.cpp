@@ -13,7 +13,52 @@ namespace {
 // The payer CNPJ whose income rows are the emergency aid of 2020/2021.
 constexpr std::string_view kEmergencyAidPayer = "05.526.783/0003-27";
 
+// Occupations whose work income from individuals needs the payer's CPF on every source row.
+bool payerCpfRequired(std::string_view occupation) {
+  for (std::string_view c : {"225", "226", "229", "241", "254", "255"})
+    if (occupation == c) return true;
+  return false;
+}
+
+// Whether the dependant of `cpf` paid social security through the carnê-leão (its "P" rows, read
+// when the carnê-leão is kept by its source rows).
+bool paidSocialSecurity(const Input& in, const std::string& cpf) {
+  const int mode = in.calc.leao.mode;
+  if (mode != 1 && mode != 3) return false;
+  for (const Record& row : in.data.records(2))
+    if (row.str("I1_1") == "P" && row.str("I1_11") == "N" && TIRA_PONTO(row.str("I1_8")) == TIRA_PONTO(cpf) &&
+        row.num("I1_4") > Decimal())
+      return true;
+  return false;
+}
+
 }  // namespace
+
+void leaoSources(const Input& in, Recorder& r) {
+  const std::string taxpayer = TIRA_PONTO(in.data.cpf);
+  const bool payerNeeded = payerCpfRequired(trimBlanks(in.imp09.str("CDPRO")));
+  int positions[2] = {0, 0};  // the titular's page, the dependants' page
+  for (const Record& row : in.data.records(2)) {
+    if (row.str("I1_1") != "F") continue;
+    const bool dep = row.str("I1_11") == "N";
+    const int n = ++positions[dep ? 1 : 0];
+    const std::string line = padded(n, 3);
+    auto at = [&](int column) { return Jump{2, n, dep ? 22 : 21, column}; };
+    const std::string payer = TIRA_PONTO(row.str("I1_3")), beneficiary = TIRA_PONTO(row.str("I1_40"));
+    // a row without its type letter and without a payer takes the page's type, as the computation does
+    const std::string type = trimBlanks(row.str("I1_41"));
+    const std::string& pageType = in.calc.leao.tipoPf;
+    const bool work = type == "T" || (type.empty() && pageType != "A" && pageType != "O");
+    if (payerNeeded && work && payer.empty() && row.num("I1_4") > Decimal())
+      r.mark(83, " CPF do pagador no rendimento nao Assalariado - Linha " + line, at(8));
+    if (!payer.empty() && payer == taxpayer)
+      r.whole("O pagador nao pode ser do proprio contribuinte - Linha " + line, at(0));
+    if (!beneficiary.empty() && beneficiary == taxpayer)
+      r.whole("O Beneficiario nao pode ser o proprio contribuinte - Linha " + line, at(0));
+    if (!beneficiary.empty() && beneficiary == payer)
+      r.whole("O Beneficiario nao pode ser o proprio pagador - Linha " + line, at(0));
+  }
+}
 
 void calculationsAndEstate(const Input& in, Recorder& r) {
   const tax::Edition& e = *in.ctx.params.edition;
@@ -166,6 +211,7 @@ void incomeRows(const Input& in, Recorder& r) {
       else if (option == "N" && v("I1_21") <= Decimal()) r.mark(75, "", at(7));
     }
   }
+  leaoSources(in, r);
   const Decimal limit = e.annual.exemptUpTo;
   const Jump aidAt{2, 1, 21, 1};
   if (aidTitular > Decimal() &&
@@ -226,6 +272,8 @@ void dependants(const Input& in, Recorder& r) {
         r.mark(29, " " + (name.empty() ? cpf : name), at(5));
       }
     }
+    if (code < 98 && !cpf.empty() && !filled(p, "NITDEPEN") && paidSocialSecurity(in, cpf))
+      r.mark(83, " o NIT/PIS/PASEP do dependente " + cpf, at(6));
     if (code == 31) parents = true;
   }
   const Decimal limit = e.annual.exemptUpTo;

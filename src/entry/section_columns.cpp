@@ -1,6 +1,7 @@
 // The section table: every record list of a return with its work copy, filter, columns and footers.
 #include "tx/entry/section_columns.h"
 
+#include "section_rural.h"
 #include "tx/store/text.h"
 
 namespace tx::entry {
@@ -377,8 +378,10 @@ std::optional<SectionDef> sectionDef(int opc, int variant, const SectionContext&
     case 21: {
       SectionDef d;
       d.OPC = 21;
-      d.variant = variant;
+      d.variant = variant;  // the asset's reference: its heirs' shares
       d.table = 20;
+      d.filter = {{"REFEREN", RowCondition::Equal, Decimal(variant)}};
+      d.stamps = {{"REFEREN", Decimal(variant)}};
       d.columns = {{"NOMEDEPEN", "Nome Completo", "@S41"}, {"PERCENT", "Perct.", "@Z999.99"}};
       d.ULT_POS = d.N_CAM = 2;
       d.frozen = 1;
@@ -394,6 +397,10 @@ std::optional<SectionDef> sectionDef(int opc, int variant, const SectionContext&
       d.hint = 19;
       return d;
     }
+    case 34:  // rural properties, assets and debts
+    case 35:
+    case 36:
+      return ruralSection(opc, variant, ctx);
     case 27: {
       SectionDef d;
       d.OPC = 27;

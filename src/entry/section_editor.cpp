@@ -1077,6 +1077,11 @@ SectionExit EDITA(int section, int variant, OpenReturn& ret) {
   // frame key ends it, runs with no grid open, and the grid opens again where it was.
   long position = 0;
   int column = -1;
+  // a note followed from the notes list: its list opens on the note's row and column
+  if (auto cell = takeFollowedCell(); cell && cell->page == ret.OPCIR_1) {
+    position = cell->row;
+    column = std::min(cell->column, int(def->columns.size()) - 1);
+  }
   for (;;) {
     int frameKey = 0;
     SectionExit exit;

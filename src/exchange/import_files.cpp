@@ -334,7 +334,7 @@ FileImport importFile(const std::string& path, ImportMode mode, const ImportHelp
     out.error = built.refusal;
     return out;
   }
-  save(built.data, {});
+  save(built.data, built.tables);
   // Assets carried from last year get their group and code from their old code.
   if (out.ok && mode == ImportMode::Full && !built.currentExercise) AJUSTABENS();
   return out;
@@ -369,6 +369,16 @@ ImportHelpers referenceHelpers() {
     std::string byCnpj = cnpj.empty() ? std::string() : find(bankCnpjs, cnpj);
     return byCnpj.empty() ? find(banks, number) : byCnpj;
   };
+  // The dollar rate of the settings (DEFINE), for the rural results abroad.
+  Decimal dollar;
+  const bool defineOpen = workAreas().table(43) != nullptr;
+  if (defineOpen || ABERTURA(43)) {
+    Table* t = selectArea(43);
+    t->goTop();
+    if (!t->eof()) dollar = t->num("VAL_DOLAR");
+    if (!defineOpen) workAreas().close(43);
+  }
+  h.dollarRate = [dollar] { return dollar; };
   return h;
 }
 

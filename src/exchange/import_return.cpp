@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "declaration_rural.h"
 #include "tx/entry/blank_return.h"
 #include "tx/exchange/import_return.h"
 #include "tx/exchange/value_forms.h"
@@ -68,7 +69,9 @@ using namespace detail;
 // Everything one conversion keeps between records.
 class Converter {
  public:
-  Converter(const ImportRequest& q, ImportResult& out) : q_(q), out_(out), f_(*q.file) {}
+  Converter(const ImportRequest& q, ImportResult& out)
+      : q_(q), out_(out), f_(*q.file),
+        rural_(out.data, *q.file, q.helpers.dollarRate ? q.helpers.dollarRate() : Decimal()) {}
 
   void run();
 
@@ -121,6 +124,7 @@ class Converter {
   bool sawMonthly_ = false;
   std::vector<std::pair<long long, std::string>> heirs_;  // number, CPF/CNPJ + name
   std::vector<std::string> heirNames_;
+  detail::RuralRecords rural_;  // "50" ... "57"
 };
 
 void Converter::identification(const FixedLine& l) {
@@ -839,6 +843,7 @@ void Converter::run() {
         put(p, "I6_4", b.amount(55, 67));
         putDoc(p, "I6_2", b.text(68, 81));
       }
+    } else if (rural_.read(type, line, current())) {
     } else if (type == "58" && current()) {
       heirs_.push_back({b.number(12, 16), documentMask(digitsOf(b.text(77, 90)))});
       heirNames_.push_back(b.text(17, 57));
@@ -873,6 +878,7 @@ void Converter::run() {
     }
   }
   reading = {f_.problems.get(), 0, "final"};
+  rural_.finish();
   finishPeople();
   gains.finish();
   finishVariable();
@@ -900,8 +906,12 @@ ImportResult buildImportedReturn(const ImportRequest& q) {
     out.problem = q.receipt->problem();
     return out;
   }
-  Converter c(q, out);
-  c.run();
+  if (q.mode == ImportMode::Rural) {
+    detail::importRuralOnly(q, out);
+  } else {
+    Converter c(q, out);
+    c.run();
+  }
   reading = {};
   if (f.problems->first) out.problem = f.problem();
   return out;

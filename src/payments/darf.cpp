@@ -132,11 +132,51 @@ int monthsBetween(Date due, Date payment) {
   return tax::monthIndex(tax::yearMonth(payment)) - tax::monthIndex(tax::yearMonth(due));
 }
 
+// The dates and charges of a DARF whose boxes are filled: a due date typed over the computed one,
+// the first business day after it, fine and interest.
+void settle(Darf& d, const DarfRequest& q, const DarfSource& s) {
+  if (!q.due.empty()) d.DF_VCTO = q.due;
+  d.DDATAUTIL = tax::PROX_DIA(d.DF_VCTO);
+  recharge(d, *s.edition, s.selic);
+}
+
+// Kind 9: the DARF as typed; the contributor's CPF, name and telephone fill the boxes left blank.
+DarfOutcome typedDarf(const DarfSource& s, const DarfRequest& q) {
+  TypedDarf t = q.typed;
+  if (s.data) {
+    if (auto who = person(*s.data, std::string())) {
+      if (trimBlanks(t.CPF_CNPJ).empty()) t.CPF_CNPJ = who->cpf;
+      if (trimBlanks(t.NOMQUAL).empty()) t.NOMQUAL = who->name;
+      if (trimBlanks(t.TELEFO).empty()) t.TELEFO = who->phone;
+    }
+  }
+  if (!q.due.empty()) t.DF_VCTO = q.due;
+  std::string doc;
+  if (auto faults = typedDarfFaults(t, &doc); !faults.empty()) return {std::nullopt, faults};
+  Darf d;
+  d.kind = DarfKind::Typed;
+  d.DF_PGTO = q.payment;
+  d.DF_PERIODO = t.DF_PERIODO;
+  d.cpf = trimBlanks(doc);
+  d.DF_CODIG = t.DF_CODIG;
+  d.DF_REFER = t.DF_REFER;
+  d.name = t.NOMQUAL.substr(0, 35);
+  d.phone = t.TELEFO;
+  d.DF_VCTO = t.DF_VCTO;
+  d.IMPO_REAL = t.IMPO_REAL.round(2);
+  for (size_t i = 0; i < d.DF_OUTR.size(); ++i) d.DF_OUTR[i] = line35(t.DF_OUTR[i]);
+  d.interestSince = tax::yearMonth(d.DF_VCTO);
+  settle(d, DarfRequest{}, s);
+  DarfOutcome out;
+  out.darf = d;
+  return out;
+}
+
 }  // namespace
 
 std::optional<DarfKind> darfKind(int q) {
   switch (q) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 11: return DarfKind(q);
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 11: return DarfKind(q);
     default: return std::nullopt;
   }
 }
@@ -192,6 +232,7 @@ std::vector<int> darfNumbers(const DarfSource& s, const DarfRequest& q) {
 }
 
 DarfOutcome makeDarf(const DarfSource& s, const DarfRequest& q) {
+  if (q.kind == DarfKind::Typed) return typedDarf(s, q);
   const tax::Edition& e = *s.edition;
   const ReturnData& data = *s.data;
   const tax::CalcResult& calc = *s.calc;
@@ -370,6 +411,7 @@ DarfOutcome makeDarf(const DarfSource& s, const DarfRequest& q) {
       if (cnpj.size() == 14) d.DF_REFER = cnpj + entry::DVFUNDO(cnpj);
       break;
     }
+    case DarfKind::Typed: break;  // made by typedDarf
     case DarfKind::ForeignCash: {
       for (const auto& r : data.records(7))
         if (r.num("RVAR_NRO").isZero() && r.num("TIPO_BEM") == Decimal(5))
@@ -388,14 +430,111 @@ DarfOutcome makeDarf(const DarfSource& s, const DarfRequest& q) {
   d.name = who->name.substr(0, 35);
   d.phone = who->phone;
   for (auto& l : d.DF_OUTR) l = line35(l);
-  d.DDATAUTIL = tax::PROX_DIA(d.DF_VCTO);
-  if (q.kind != DarfKind::LateFiling)
-    d.charges = tax::lateCharges(e, d.IMPO_REAL, d.DF_VCTO, d.DF_PGTO,
-                                 interestSince ? interestSince : tax::yearMonth(d.DF_VCTO), s.selic);
-  d.VAL_TOTAL = d.IMPO_REAL + d.charges.fine + d.charges.interest;
+  d.interestSince = interestSince;
+  settle(d, q, s);
   DarfOutcome out;
   out.darf = d;
   return out;
+}
+
+void recharge(Darf& d, const tax::Edition& e, const tax::SelicTable& selic) {
+  d.charges = {};
+  if (d.kind != DarfKind::LateFiling) {
+    d.charges = tax::lateCharges(e, d.IMPO_REAL, d.DF_VCTO, d.DF_PGTO,
+                                 d.interestSince ? d.interestSince : tax::yearMonth(d.DF_VCTO), selic);
+    // A first business day typed over the computed one counts the days late from it.
+    if (d.DF_PGTO > d.DF_VCTO && !d.DDATAUTIL.empty() && d.DDATAUTIL != tax::PROX_DIA(d.DF_VCTO)) {
+      d.charges.days = std::max(0L, long(d.DF_PGTO - d.DDATAUTIL) + 1);
+      d.charges.finePercent = tax::lateFinePercent(e, d.charges.days);
+      d.charges.fine = (d.IMPO_REAL * d.charges.finePercent / Decimal(100)).truncate(2);
+    }
+  }
+  d.VAL_TOTAL = d.IMPO_REAL + d.charges.fine + d.charges.interest;
+}
+
+void changeDueDate(Darf& d, Date due, const tax::Edition& e, const tax::SelicTable& selic) {
+  d.DF_VCTO = due;
+  d.DDATAUTIL = tax::PROX_DIA(due);
+  if (d.kind != DarfKind::Quota) d.interestSince = tax::yearMonth(due);
+  recharge(d, e, selic);
+}
+
+namespace {
+
+// Sunday and Saturday move to the Monday, told in the system's words.
+std::optional<DateCheck> weekend(Date typed) {
+  if (typed.weekday() != 0 && typed.weekday() != 6) return std::nullopt;
+  DateCheck c;
+  c.accepted = false;
+  c.date = tax::weekendToMonday(typed);
+  c.message = {std::string("O dia lançado para pagamento é um ") + (typed.weekday() == 0 ? "Domingo" : "Sabado"),
+               "será alterado para próximo dia útil!"};
+  return c;
+}
+
+}  // namespace
+
+DateCheck checkDueDate(Date typed) {
+  if (typed.empty()) return {false, typed, {"Data inválida"}};
+  if (auto w = weekend(typed)) return *w;
+  return {true, typed, {}};
+}
+
+DateCheck checkPaymentDate(const Darf& d, Date typed) {
+  if (typed.empty()) return {false, typed, {"Data inválida"}};
+  if (auto w = weekend(typed)) return *w;
+  if (typed > d.DF_VCTO && typed < d.DDATAUTIL)
+    return {false, typed, {"O dia p/ pagamento deve ser maior ou igual a " + d.DDATAUTIL.shown()}};
+  return {true, typed, {}};
+}
+
+std::vector<std::string> typedDarfFaults(const TypedDarf& t, std::string* cpfCnpj) {
+  std::vector<std::string> faults;
+  auto digits = [](const std::string& text, size_t n) {
+    return text.size() == n && text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (t.DF_PERIODO.empty()) faults.push_back("Informe o período de apuração (02).");
+  const entry::DocCheck doc = entry::CPFCGC(trimBlanks(t.CPF_CNPJ), true);
+  if (!doc.ok) {
+    if (doc.message.empty()) faults.push_back("CPF/CNPJ inválido (03): " + t.CPF_CNPJ);
+    for (const auto& l : doc.message) faults.push_back(l);
+  } else if (cpfCnpj) {
+    *cpfCnpj = doc.value;
+  }
+  if (!digits(t.DF_CODIG, 4)) faults.push_back("O código da receita (04) deve ter 4 dígitos.");
+  if (!t.DF_REFER.empty() && !digits(t.DF_REFER, 16))
+    faults.push_back("O número de referência (05) deve ter 16 dígitos ou ficar em branco.");
+  if (t.DF_VCTO.empty()) faults.push_back("Informe a data de vencimento (06).");
+  if (t.IMPO_REAL <= Decimal()) faults.push_back("Informe o valor do principal (07).");
+  return faults;
+}
+
+DarfOwner darfOwner(const tax::CalcResult& calc) {
+  bool holder = false, dependant = false;
+  for (const auto& g : calc.leao.grids) (g.cpfDepen.empty() ? holder : dependant) = true;
+  if (holder && dependant) return DarfOwner::Ask;
+  return dependant ? DarfOwner::Dependant : DarfOwner::Holder;
+}
+
+std::vector<std::string> dependantFaults(const ReturnData& data, const tax::CalcResult& calc, const std::string& cpf) {
+  const std::string digits = entry::TIRA_PONTO(cpf);
+  const entry::DocCheck check = entry::VAL_CPF(digits, true);
+  if (!check.ok) return check.message.empty() ? std::vector<std::string>{"CPF inválido"} : check.message;
+  bool known = false;
+  for (const auto& d : data.records(3)) known = known || entry::TIRA_PONTO(d.str("CPFDEPEN")) == digits;
+  if (!known) return {"CPF não cadastrado como dependente"};
+  for (const auto& g : calc.leao.grids)
+    if (!g.cpfDepen.empty() && entry::TIRA_PONTO(g.cpfDepen) == digits) return {};
+  return {"Esse dependente não tem rendimentos!"};
+}
+
+std::vector<std::string> dueDateFaults(const std::array<Date, 8>& due, Decimal dollar) {
+  std::vector<std::string> faults;
+  for (size_t i = 0; i < due.size(); ++i)
+    if (due[i].empty()) faults.push_back("Informe a data de vencimento da " + std::to_string(i + 1) + "a quota.");
+  if (dollar < Decimal() || dollar >= Decimal(1000) || dollar.round(4) != dollar)
+    faults.push_back("Valor US$ inválido: até 999,9999.");
+  return faults;
 }
 
 std::string jobName(const Darf& d, const std::string& CANOATUAL, int lastNumber) {
@@ -413,6 +552,7 @@ std::string jobName(const Darf& d, const std::string& CANOATUAL, int lastNumber)
     case DarfKind::ChildrenFund: kind = "ECA"; break;
     case DarfKind::ForeignCash: kind = "Moeda"; break;
     case DarfKind::ElderlyFund: kind = "Idoso"; break;
+    case DarfKind::Typed: kind = reports::safeFileNamePart(d.DF_CODIG); break;
   }
   std::string period;
   if (d.kind == DarfKind::Quota) {
@@ -446,7 +586,7 @@ SiteHandOver siteValues(const Darf& d, const ReturnData& data) {
   const bool finalReturn = imp01 && imp01->str("DecFinal") == "S";
   const bool departure = imp01 && imp01->str("DecSaida") == "S";
   SiteValues v;
-  v.cpf = exchange::cpfMask(d.cpf);
+  v.cpf = d.kind == DarfKind::Typed ? d.cpf : exchange::cpfMask(d.cpf);
   v.birthDate = reg && d.cpf == data.cpf ? reg->date("NASCIMENTO").shown() : std::string();
   if (!reg || d.cpf != data.cpf) {
     for (const auto& dep : data.records(3))

@@ -22,6 +22,9 @@ std::string phone(const std::string& digits) {
   return digits.empty() ? std::string() : screen::TRANSFORM(Value(digits), "@R 99999-9999");
 }
 
+// Box 03: the CPF punctuated; a typed DARF's CPF or CNPJ as typed, with its punctuation.
+std::string document(const Darf& d) { return d.kind == DarfKind::Typed ? d.cpf : exchange::cpfMask(d.cpf); }
+
 // Columns of the plain sheet's box: borders at 1, 37, 60 and 79.
 constexpr int kLeft = 1, kMiddle = 37, kRight = 60, kEnd = 79;
 
@@ -95,7 +98,7 @@ int plainCopy(reports::PrintDevice& dev, const Darf& d, const tax::Edition& e, i
   dev.say(r++, kLeft, joined(boxLine(true, true)));
   row(dev, r++, "    MINISTERIO DA FAZENDA          ", "02-Periodo de apuracao", d.DF_PERIODO.shown(), 66);
   ruledRow(dev, r++, "    Secretaria da Receita Federal  ");
-  row(dev, r++, "Doc. Arrecada. de Receitas Federais", "03-Numero do CPF/CNPJ ", exchange::cpfMask(d.cpf), 61);
+  row(dev, r++, "Doc. Arrecada. de Receitas Federais", "03-Numero do CPF/CNPJ ", document(d), 61);
   row(dev, r++, "           D  A  R  F              ", "04-Codigo da receita  ", d.DF_CODIG, 66);
   row(dev, r++, "01-Nome / Telefone                 ", "05-Nro de referencia  ", d.DF_REFER, 62);
   ruledRow(dev, r++, d.name);
@@ -120,7 +123,7 @@ int plainCopy(reports::PrintDevice& dev, const Darf& d, const tax::Edition& e, i
 int prePrintedCopy(reports::PrintDevice& dev, const Darf& d, int top) {
   int r = top;
   dev.say(r, 66, d.DF_PERIODO.shown());
-  dev.say(r += 2, 61, exchange::cpfMask(d.cpf));
+  dev.say(r += 2, 61, document(d));
   dev.say(r += 2, 66, d.DF_CODIG);
   r += 3;
   dev.say(r, 15, phone(d.phone));

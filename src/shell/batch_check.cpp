@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tx/entry/pendency_check.h"
+#include "tx/entry/pendency_open.h"
 #include "tx/entry/return_tables.h"
 #include "tx/shell/batch.h"
 #include "tx/shell/edition.h"
@@ -33,6 +34,7 @@ int batchCheck(const std::string& cpf, bool all, std::ostream& out, std::ostream
   entry::CheckContext ctx;
   ctx.params = programCalcParams();
   ctx.CANOANTER = CANOANTER;
+  ctx.banks = entry::programBanks();
   int status = 0;
   std::vector<ReturnData> checked, asRead;
   std::vector<nlohmann::ordered_json> summaries;

@@ -1,8 +1,12 @@
 // tx2022 darf: a return's DARFs as JSON lines and, on request, printed as a text file or a PDF.
 #include "tx/shell/batch_darf.h"
 
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "tx/entry/return_tables.h"
 #include "tx/exchange/return_json.h"
@@ -32,17 +36,75 @@ std::optional<std::pair<int, int>> numberRange(const std::string& text, int last
   return std::make_pair(a, b);
 }
 
-// ADATVENC: the quotas' due dates of DEFINE.
-std::array<Date, 8> quotaDueDates() {
-  std::array<Date, 8> due{};
-  if (ABERTURA(DEFINE)) {
-    Table* t = selectArea(DEFINE);
-    t->goTop();
-    if (!t->eof())
-      for (int i = 0; i < 8; ++i) due[size_t(i)] = t->date("VCTO" + std::to_string(i + 1));
-    workAreas().close(DEFINE);
+// kind 9: the typed boxes from a JSON object; the reason when it cannot be read.
+std::optional<payments::TypedDarf> typedBoxes(const std::string& file, std::string* why) {
+  std::string text;
+  if (file == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), {});
+  } else {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      *why = file + ": não foi possível ler o arquivo";
+      return std::nullopt;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), {});
   }
-  return due;
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    *why = file + ": JSON inválido (esperado um objeto)";
+    return std::nullopt;
+  }
+  payments::TypedDarf t;
+  auto textOf = [&](const char* key, std::string& into) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_string()) {
+      *why = std::string("\"") + key + "\" deve ser um texto";
+      return false;
+    }
+    into = j[key].get<std::string>();
+    return true;
+  };
+  auto dateOf = [&](const char* key, Date& into) {
+    std::string s;
+    if (!textOf(key, s)) return false;
+    if (s.empty()) return true;
+    auto d = exchange::dateFromIso(s);
+    if (!d) {
+      *why = std::string("\"") + key + "\" inválida: " + s + " (AAAA-MM-DD)";
+      return false;
+    }
+    into = *d;
+    return true;
+  };
+  std::string principal;
+  if (j.contains("principal") && j["principal"].is_number()) principal = j["principal"].dump();
+  else if (!textOf("principal", principal)) return std::nullopt;
+  if (!principal.empty()) {
+    auto v = Decimal::parse(principal);
+    if (!v) {
+      *why = "\"principal\" inválido: " + principal;
+      return std::nullopt;
+    }
+    t.IMPO_REAL = *v;
+  }
+  if (!dateOf("period", t.DF_PERIODO) || !dateOf("due", t.DF_VCTO) || !textOf("cpfCnpj", t.CPF_CNPJ) ||
+      !textOf("code", t.DF_CODIG) || !textOf("reference", t.DF_REFER) || !textOf("name", t.NOMQUAL) ||
+      !textOf("phone", t.TELEFO))
+    return std::nullopt;
+  if (j.contains("lines")) {
+    if (!j["lines"].is_array() || j["lines"].size() > 5) {
+      *why = "\"lines\" deve ser uma lista de até 5 textos";
+      return std::nullopt;
+    }
+    for (size_t i = 0; i < j["lines"].size(); ++i) {
+      if (!j["lines"][i].is_string()) {
+        *why = "\"lines\" deve ser uma lista de até 5 textos";
+        return std::nullopt;
+      }
+      t.DF_OUTR[i] = j["lines"][i].get<std::string>();
+    }
+  }
+  return t;
 }
 
 std::string money(Decimal v) { return v.toString(2); }
@@ -85,12 +147,85 @@ std::string darfLine(const payments::Darf& d, const payments::SiteHandOver& site
 
 }  // namespace
 
+DarfDueDates readDarfDueDates() {
+  DarfDueDates d;
+  if (ABERTURA(DEFINE)) {
+    Table* t = selectArea(DEFINE);
+    t->goTop();
+    if (!t->eof()) {
+      for (int i = 0; i < 8; ++i) d.due[size_t(i)] = t->date("VCTO" + std::to_string(i + 1));
+      d.dollar = t->num("VAL_DOLAR");
+    }
+    workAreas().close(DEFINE);
+  }
+  return d;
+}
+
+std::string saveDarfDueDates(const DarfDueDates& dates) {
+  if (auto faults = payments::dueDateFaults(dates.due, dates.dollar); !faults.empty()) return faults.front();
+  if (!ABERTURA(DEFINE)) return "DEFINE não pôde ser aberto";
+  Table* t = selectArea(DEFINE);
+  t->goTop();
+  std::string why;
+  if (t->eof()) {
+    why = "DEFINE está vazio";
+  } else if (!REC_LOCK(5)) {
+    why = "DEFINE está em uso por outro terminal";
+  } else {
+    Record r = t->record();
+    for (int i = 0; i < 8; ++i) r.set("VCTO" + std::to_string(i + 1), dates.due[size_t(i)]);
+    r.set("VAL_DOLAR", dates.dollar);
+    Status put = t->putRecord(r);
+    Status unlocked = t->unlock();
+    if (!put) why = put.message;
+    else if (!unlocked) why = unlocked.message;
+  }
+  workAreas().close(DEFINE);
+  return why;
+}
+
+int batchDarfDates(const DarfDatesCommand& c, std::ostream& out, std::ostream& err) {
+  DarfDueDates dates = readDarfDueDates();
+  bool change = false;
+  for (const auto& item : c.set) {
+    const size_t eq = item.find('=');
+    const std::string n = item.substr(0, eq);
+    std::optional<Date> d = eq == std::string::npos ? std::nullopt : exchange::dateFromIso(item.substr(eq + 1));
+    if (n.size() != 1 || n[0] < '1' || n[0] > '8' || !d || d->empty()) {
+      err << "--set inválido: " << item << " (N=AAAA-MM-DD, N de 1 a 8)\n";
+      return 1;
+    }
+    dates.due[size_t(n[0] - '1')] = *d;
+    change = true;
+  }
+  if (!c.dollar.empty()) {
+    auto v = Decimal::parse(c.dollar);
+    if (!v) {
+      err << "--dollar inválido: " << c.dollar << "\n";
+      return 1;
+    }
+    dates.dollar = *v;
+    change = true;
+  }
+  if (change) {
+    if (std::string why = saveDarfDueDates(dates); !why.empty()) {
+      err << why << "\n";
+      return 1;
+    }
+    dates = readDarfDueDates();
+  }
+  out << "{\"due\":[";
+  for (size_t i = 0; i < dates.due.size(); ++i) out << (i ? "," : "") << day(dates.due[i]);
+  out << "],\"dollar\":" << dates.dollar.toString(4) << "}\n";
+  return 0;
+}
+
 payments::DarfSource darfSource(const ReturnData& data, const tax::CalcResult& calc, const tax::CalcParams& params) {
   payments::DarfSource source;
   source.edition = params.edition;
   source.data = &data;
   source.calc = &calc;
-  source.quotaDueDates = quotaDueDates();
+  source.quotaDueDates = readDarfDueDates().due;
   source.selic = params.selic;
   source.CANOATUAL = CANOATUAL;
   return source;
@@ -104,7 +239,7 @@ int batchDarf(const DarfCommand& c, std::ostream& out, std::ostream& err) {
   }
   auto kind = payments::darfKind(c.kind);
   if (!kind) {
-    err << "--kind deve ser 1 a 8 ou 11\n";
+    err << "--kind deve ser 1 a 9 ou 11\n";
     return 1;
   }
   if (c.sheet != 1 && c.sheet != 3) {
@@ -127,6 +262,32 @@ int batchDarf(const DarfCommand& c, std::ostream& out, std::ostream& err) {
     payment = tax::weekendToMonday(payment);
   }
 
+  Date due;
+  if (!c.due.empty()) {
+    std::optional<Date> d = exchange::dateFromIso(c.due);
+    if (!d || d->empty()) {
+      err << "--due inválida: " << c.due << " (AAAA-MM-DD)\n";
+      return 1;
+    }
+    payments::DateCheck check = payments::checkDueDate(*d);
+    for (const auto& l : check.message) err << l << "\n";
+    due = check.date;
+  }
+  payments::TypedDarf typed;
+  if (*kind == payments::DarfKind::Typed) {
+    if (c.typed.empty()) {
+      err << "--kind 9 pede --typed ARQUIVO (JSON com os campos do DARF)\n";
+      return 1;
+    }
+    std::string why;
+    auto t = typedBoxes(c.typed, &why);
+    if (!t) {
+      err << why << "\n";
+      return 1;
+    }
+    typed = *t;
+  }
+
   auto read = readRegisteredReturn(c.cpf, err);
   if (!read) return 1;
   ReturnData& data = *read;
@@ -141,6 +302,8 @@ int batchDarf(const DarfCommand& c, std::ostream& out, std::ostream& err) {
   request.gain = c.gain;
   request.dependent = c.dependent;
   request.payment = payment;
+  request.due = due;
+  request.typed = typed;
   std::vector<int> numbers;
   const std::string& range = payments::takesQuota(*kind) ? c.quota : c.month;
   if (!range.empty() && (payments::takesQuota(*kind) || payments::takesMonth(*kind))) {

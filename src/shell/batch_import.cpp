@@ -68,7 +68,8 @@ int batchImport(const ImportRequestOptions& r, std::ostream& out, std::ostream& 
     for (const auto& l : lines) joined += (joined.empty() ? "" : " ") + trimBlanks(l);
     err << oneLine(joined) << "\n";
   };
-  const exchange::ImportMode mode = r.receipts    ? exchange::ImportMode::Receipts
+  const exchange::ImportMode mode = r.rural       ? exchange::ImportMode::Rural
+                                    : r.receipts    ? exchange::ImportMode::Receipts
                                     : r.preFilled ? exchange::ImportMode::PreFilled
                                     : r.carneLeao ? exchange::ImportMode::CarneLeao
                                                   : exchange::ImportMode::Full;

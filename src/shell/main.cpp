@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
   importCmd->add_flag("--carne-leao", importReq.carneLeao, "Arquivo exportado pelo programa do Carnê-Leão");
   importCmd->add_flag("--create", importReq.create, "Cria o contribuinte que não está na pasta");
   importCmd->add_flag("--yes", importReq.yes, "Importa também declarações finais de espólio e de saída");
+  importCmd->add_flag("--rural", importReq.rural, "Somente a Atividade Rural");
   common(importCmd);
   tx::shell::ReceiptsRequest receiptsReq;
   auto* receiptsCmd = app.add_subcommand("receipts", "Busca recibos das declarações transmitidas");
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
   auto* darf = app.add_subcommand("darf", "Calcula os DARFs de uma declaração (JSON) e os imprime em texto ou PDF");
   darf->add_option("CPF", darfReq.cpf, "CPF, 11 dígitos")->required();
   darf->add_option("--kind", darfReq.kind, "Tipo: 1 quotas, 2 carnê-leão, 3 ganho de capital, 4 renda variável, "
-                                           "5 fundos, 6 multa por atraso, 7 ECA, 8 moeda estrangeira, 11 idoso")
+                                           "5 fundos, 6 multa por atraso, 7 ECA, 8 moeda estrangeira, 9 DARF digitado, 11 idoso")
       ->required();
   darf->add_option("--quota", darfReq.quota, "Quota ou quotas (3 ou 2-4); senão todas");
   darf->add_option("--month", darfReq.month, "Mês ou meses (5 ou 1-12); senão os meses com imposto a pagar");
@@ -113,7 +114,14 @@ int main(int argc, char** argv) {
   darf->add_option("--copies", darfReq.copies, "Vias de cada DARF (pelo menos 2)");
   darf->add_option("--txt", darfReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
   darf->add_option("--pdf", darfReq.pdf, "Grava o PDF (A4)");
+  darf->add_option("--due", darfReq.due, "Data de vencimento AAAA-MM-DD no lugar da calculada");
+  darf->add_option("--typed", darfReq.typed, "Tipo 9: arquivo JSON com os campos do DARF (- lê a entrada padrão)");
   common(darf);
+  tx::shell::DarfDatesCommand darfDatesReq;
+  auto* darfDates = app.add_subcommand("darf-dates", "Datas de vencimento das quotas e valor do dólar (Altera data Darf)");
+  darfDates->add_option("--set", darfDatesReq.set, "Quota N vence na data: N=AAAA-MM-DD (repetível)");
+  darfDates->add_option("--dollar", darfDatesReq.dollar, "Valor US$ (até 4 decimais)");
+  common(darfDates);
   // tx2022 mark: the register's selection marks
   tx::shell::MarkRequest markReq;
   auto* markCmd = app.add_subcommand("mark", "Marca declarações do cadastro para as opções de vários contribuintes");
@@ -243,6 +251,10 @@ int main(int argc, char** argv) {
   if (*darf) {
     if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
     return tx::shell::batchDarf(darfReq, std::cout, std::cerr);
+  }
+  if (*darfDates) {
+    if (!tx::shell::prepareBatch(batch, std::cerr)) return 1;
+    return tx::shell::batchDarfDates(darfDatesReq, std::cout, std::cerr);
   }
   if (*load || *dump || *calc || *codes || *updateCodes || *exportCmd || *print || *importCmd || *receiptsCmd ||
       *gainsCmd) {

@@ -5,6 +5,7 @@
 
 #include "register.h"
 #include "tx/entry/pendency_check.h"
+#include "tx/entry/pendency_open.h"
 #include "tx/entry/return_tables.h"
 #include "tx/screen/windows.h"
 #include "tx/shell/batch.h"
@@ -20,6 +21,7 @@ void pendencyCommand(const std::string& cpf) {
   entry::CheckContext ctx;
   ctx.params = programCalcParams();
   ctx.CANOANTER = CANOANTER;
+  ctx.banks = entry::programBanks();
   screen::MENS(0, "Conferindo !!");
   tax::CalcResult calc = tax::calculate(data, ctx.params);
   entry::CheckOutcome o = entry::CONFERE(data, calc, ctx);

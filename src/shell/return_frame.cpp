@@ -5,6 +5,7 @@
 #include "carne_leao_screen.h"
 #include "identification_screen.h"
 #include "return_screens.h"
+#include "rural_screens.h"
 #include "sending.h"
 
 #include <algorithm>
@@ -136,7 +137,8 @@ int showScreen(Frame& f, entry::ScreenAt at) {
   };
   static constexpr List kLists[] = {{11, 1, 0}, {12, 20, 0}, {13, 2, 0}, {14, 20, 0},  {41, 3, 0},
                                     {42, 3, 0}, {43, 4, 0},  {45, 3, 0}, {51, 5, 0},   {52, 22, 0},
-                                    {53, 23, 0}, {54, 8, 0}, {55, 9, 0}, {62, 11, 0},  {63, 11, 2}};
+                                    {53, 23, 0}, {54, 8, 0}, {55, 9, 0}, {62, 11, 0},  {63, 11, 2},
+                                    {101, 34, 1}, {105, 35, 1}, {106, 36, 1}, {201, 34, 2}, {205, 35, 2}, {206, 36, 2}};
   f.ret.OPCIR_1 = at.OPCIR_1;
   if (at.OPCIR_1 == 62) {  // the program's notes are brought up to date before they are shown
     entry::CheckContext ctx;
@@ -163,6 +165,7 @@ int showScreen(Frame& f, entry::ScreenAt at) {
   if (at.OPCIR_1 == 31 || at.OPCIR_1 == 32) return form([&] { return summaryScreen(f.ret, at.OPCIR_1); });
   if (at.OPCIR_1 == 71) return form([&] { return taxScreen(f.ret); });
   if (at.OPCIR_1 == 72) return form([&] { return balanceScreen(f.ret); });
+  if (ruralFormPage(at.OPCIR_1)) return form([&] { return ruralScreen(f.ret, at.OPCIR_1); });
   for (const List& l : kLists) {
     if (l.page != at.OPCIR_1) continue;
     entry::SectionExit how = entry::EDITA(l.section, l.variant, f.ret);

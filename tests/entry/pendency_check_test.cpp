@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "tx/entry/blank_return.h"
@@ -48,9 +49,13 @@ ReturnData cleanReturn() {
   return r;
 }
 
+// A banks list: 001 for deposits and debits, 237 for deposits only.
+const BankPermits kBanks{{"001", {true, true}}, {"237", {true, false}}};
+
 CheckOutcome run(ReturnData& r) {
   CheckContext ctx;
   ctx.params.today = kDay.today();
+  ctx.banks = kBanks;
   tax::CalcResult calc = tax::calculate(r, ctx.params);
   return CONFERE(r, calc, ctx);
 }
@@ -201,6 +206,181 @@ TEST(PendencyCheck, RulesOfEachStage) {
     const PendingNote* n = find(o, c.code);
     ASSERT_NE(n, nullptr) << c.what << "\n" << listed(o);
     EXPECT_NE(n->text.find(c.text), std::string::npos) << c.what << ": " << n->text;
+  }
+}
+
+// The note whose text holds `text`.
+const PendingNote* findText(const CheckOutcome& o, const std::string& text) {
+  auto it = std::find_if(o.notes.begin(), o.notes.end(),
+                         [&](const PendingNote& n) { return n.text.find(text) != std::string::npos; });
+  return it == o.notes.end() ? nullptr : &*it;
+}
+
+// A carnê-leão source row of income from an individual (kind "F") of the titular, or of the
+// dependant of `dependantCpf`.
+Record& leaoRow(ReturnData& r, const char* payer, const char* beneficiary, const char* dependantCpf = "") {
+  r.single(1)->set("CAL_AUTO", Decimal(1));
+  Record& row = r.add(2);
+  row.set("I1_1", std::string("F"));
+  row.set("I1_11", std::string(*dependantCpf ? "N" : "S"));
+  row.set("I1_8", std::string(dependantCpf));
+  row.set("I1_2", std::string("PACIENTE"));
+  row.set("I1_3", std::string(payer));
+  row.set("I1_40", std::string(beneficiary));
+  row.set("I1_41", std::string("T"));
+  row.set("I1_4", Decimal(3000));
+  row.set("I1_401", Decimal(3000));
+  return row;
+}
+
+Record& alienation(ReturnData& r, int kind) {
+  Record& g = r.add(7);
+  g.set("BEM_NRO", Decimal(1));
+  g.set("TIPO_BEM", Decimal(kind));
+  g.set("ESPC_BEM", std::string("APARTAMENTO CENTRO"));
+  for (auto [f, v] : {std::pair{"ENDEIMO", "RUA A"}, {"CEPIMO", "01001000"}, {"MUNICIPIO", "SAO PAULO"},
+                      {"MUNICIMO", "SAO PAULO"}, {"VEN_PRAZO", "S"}})
+    g.set(f, std::string(v));
+  g.set("DATA_ALI", *Date::ymd(2021, 2, 10));
+  g.set("VAL_ALI", Decimal(100000));
+  g.set("CUS_ATUAL", Decimal(80000));
+  g.set("REC_MES03", Decimal(10000));
+  g.set("DIA_REC03", Decimal(15));
+  return g;
+}
+
+// The rules of the carnê-leão's source rows, the dependants' social security, the bank of the
+// refund or debit, the instalment sales and the rural participants: the change made to a clean
+// return and the note it must give (text, grade, where it leads), or none (`text` found nowhere).
+TEST(PendencyCheck, SourceRowsBanksInstalmentsAndRuralParticipants) {
+  const char* kPayer = "529.982.247-25";
+  const char* kSelf = "111.444.777-35";
+  auto set = [](Record& r, const char* f, const char* v) { r.set(f, std::string(v)); };
+  auto occupation = [&](ReturnData& r, const char* code) { set(*r.single(9), "CDPRO", code); };
+  // a refund (withheld above the tax) into an account of `bank`
+  auto refund = [&](ReturnData& r, const char* bank) {
+    r.tables[2][0].set("I1_5", Decimal(20000));
+    for (auto [f, v] : {std::pair{"BANCO", bank}, {"AGENCIA", "1234"}, {"CONTACO", "99999"}}) set(*r.single(9), f, v);
+    r.single(9)->set("TIPOCONTA", Decimal(1));
+  };
+  // tax to pay in quotas debited from an account of `bank`
+  auto debit = [&](ReturnData& r, const char* bank) {
+    r.tables[2][0].set("I1_4", Decimal(200000));
+    r.single(1)->set("QTD_QUOTA", Decimal(3));
+    r.single(9)->set("QTD_QUOTA", Decimal(3));
+    for (auto [f, v] : {std::pair{"BANCO", bank}, {"AGENCIA", "1234"}, {"CONTACO", "99999"}, {"DEBITAUT", "S"}})
+      set(*r.single(9), f, v);
+    r.single(9)->set("TIPOCONTA", Decimal(1));
+  };
+  auto rural = [&](ReturnData& r, int share, const char* partners) {
+    set(*r.single(9), "TEMRURAL", "S");
+    Record& p = r.add(16);
+    for (auto [f, v] : {std::pair{"ATV_BRASIL", "S"}, {"I2R_01", "SITIO"}, {"I2R_03", "12345678"}, {"I2R_06", "ESTRADA 1"}})
+      set(p, f, v);
+    for (auto [f, v] : {std::pair{"I2R_02", 10}, {"I2R_05", 1}, {"I2R_07", 1}}) p.set(f, Decimal(v));
+    p.set("I2R_04", Decimal(share));
+    set(p, "CPF_NOME", partners);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(ReturnData&)> change;
+    std::string text;
+    bool found;
+    Grade grade;
+    std::array<int, 4> at;  // screen, record, page, column
+  };
+  const Case cases[] = {
+      {"a physician's source row without the payer's CPF",
+       [&](ReturnData& r) { occupation(r, "225"), leaoRow(r, "", ""); },
+       "Falta preencher CPF do pagador no rendimento nao Assalariado - Linha   1", true, Grade::Error, {2, 1, 21, 8}},
+      {"the same row of a dependant, the second on its page",
+       [&](ReturnData& r) {
+         occupation(r, "241");
+         dependant(r, 21, "52998224725", *Date::ymd(2010, 1, 1));
+         leaoRow(r, kPayer, "", "52998224725");
+         leaoRow(r, "", "", "52998224725");
+       },
+       "CPF do pagador no rendimento nao Assalariado - Linha   2", true, Grade::Error, {2, 2, 22, 8}},
+      {"an occupation that does not ask the payer's CPF", [&](ReturnData& r) { occupation(r, "410"), leaoRow(r, "", ""); },
+       "CPF do pagador", false, Grade::Info, {}},
+      {"rent without the payer's CPF",
+       [&](ReturnData& r) { occupation(r, "225"), set(leaoRow(r, "", ""), "I1_41", "A"); }, "CPF do pagador", false,
+       Grade::Info, {}},
+      {"the taxpayer paying himself", [&](ReturnData& r) { leaoRow(r, kSelf, ""); },
+       "O pagador nao pode ser do proprio contribuinte - Linha   1", true, Grade::Danger, {2, 1, 21, 0}},
+      {"the taxpayer as beneficiary", [&](ReturnData& r) { leaoRow(r, kPayer, kSelf); },
+       "O Beneficiario nao pode ser o proprio contribuinte - Linha   1", true, Grade::Danger, {2, 1, 21, 0}},
+      {"the payer as beneficiary", [&](ReturnData& r) { leaoRow(r, kPayer, "52998224725"); },
+       "O Beneficiario nao pode ser o proprio pagador - Linha   1", true, Grade::Danger, {2, 1, 21, 0}},
+      {"a dependant's social security without his NIT",
+       [&](ReturnData& r) {
+         dependant(r, 21, "52998224725", *Date::ymd(2000, 1, 1));
+         Record& inss = leaoRow(r, "", "", "52998224725");
+         set(inss, "I1_1", "P");
+         set(inss, "I1_2", "INSS - Grps");
+       },
+       "Falta preencher o NIT/PIS/PASEP do dependente 52998224725", true, Grade::Error, {4, 1, 41, 6}},
+      {"a refund to a bank allowed for deposits", [&](ReturnData& r) { refund(r, "237"); }, "O Banco", false,
+       Grade::Info, {}},
+      {"a refund to a bank outside the list", [&](ReturnData& r) { refund(r, "999"); },
+       "O Banco 999 nao esta autorizado para deposito em conta", true, Grade::Danger, {6, 0, 61, 0}},
+      {"a refund by PIX names no bank to check",
+       [&](ReturnData& r) { refund(r, "999"), r.single(9)->set("TIPOCONTA", Decimal(4)); }, "O Banco", false,
+       Grade::Info, {}},
+      {"a debit from a bank allowed for debits", [&](ReturnData& r) { debit(r, "001"); }, "O Banco", false,
+       Grade::Info, {}},
+      {"a debit from a bank allowed for deposits only", [&](ReturnData& r) { debit(r, "237"); },
+       "O Banco 237 nao esta autorizado para debito automatico", true, Grade::Danger, {6, 0, 61, 0}},
+      {"an instalment sale without its value",
+       [&](ReturnData& r) { alienation(r, 1).set("VAL_ALI", Decimal(0)); },
+       "Falta preencher o valor da venda no GCAP 1", true, Grade::Error, {9, 1, 0, 0}},
+      {"an instalment sale without receipts",
+       [&](ReturnData& r) { alienation(r, 1).set("REC_MES03", Decimal(0)); },
+       "Venda parcelada no GCAP 1 sem valor recebido?", true, Grade::Danger, {9, 1, 0, 0}},
+      {"receipts without their day",
+       [&](ReturnData& r) {
+         Record& g = alienation(r, 1);
+         g.set("DIA_REC03", Decimal(0));
+         g.set("REC_MES11", Decimal(500));
+       },
+       "No GCAP 1 falta o dia de recebimento no(s) mes(es) 03 11", true, Grade::Danger, {9, 1, 0, 0}},
+      {"a complete instalment sale", [&](ReturnData& r) { alienation(r, 1); }, "GCAP", false, Grade::Info, {}},
+      {"more received than left of an earlier year's sale",
+       [&](ReturnData& r) {
+         Record& g = alienation(r, 1);
+         set(g, "VENDAANT", "S");
+         g.set("VAL_ANTE", Decimal(5000));
+       },
+       "Ganho de capital com recebido maior que o valor da venda (GCAP 1)", true, Grade::Error, {9, 1, 0, 0}},
+      {"shares without their cost", [&](ReturnData& r) { alienation(r, 3).set("CUS_ATUAL", Decimal(0)); },
+       "Participacao societaria sem o custo de aquisicao", true, Grade::Danger, {9, 1, 0, 0}},
+      {"shares of an earlier year's sale need no cost",
+       [&](ReturnData& r) {
+         Record& g = alienation(r, 3);
+         g.set("CUS_ATUAL", Decimal(0));
+         set(g, "VENDAANT", "S");
+         g.set("VAL_ANTE", Decimal(90000));
+       },
+       "sem o custo de aquisicao", false, Grade::Info, {}},
+      {"a rural property shared without partners", [&](ReturnData& r) { rural(r, 50, ""); },
+       "Necessario colocar pelo menos um cpf e nome do participante", true, Grade::Danger, {12, 1, 121, 9}},
+      {"a rural property shared with a partner", [&](ReturnData& r) { rural(r, 50, "52998224725JOSE"); },
+       "participante", false, Grade::Info, {}},
+      {"a rural property of the taxpayer alone", [&](ReturnData& r) { rural(r, 100, ""); }, "participante", false,
+       Grade::Info, {}},
+  };
+  for (const Case& c : cases) {
+    ReturnData r = cleanReturn();
+    c.change(r);
+    CheckOutcome o = run(r);
+    const PendingNote* n = findText(o, c.text);
+    if (!c.found) {
+      EXPECT_EQ(n, nullptr) << c.what << "\n" << listed(o);
+      continue;
+    }
+    ASSERT_NE(n, nullptr) << c.what << "\n" << listed(o);
+    EXPECT_EQ(n->grade, c.grade) << c.what;
+    EXPECT_EQ((std::array<int, 4>{n->screen, n->record, n->page, n->column}), c.at) << c.what;
   }
 }
 

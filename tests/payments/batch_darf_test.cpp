@@ -158,5 +158,96 @@ TEST(DarfBatch, ASelicTableBehindThePaymentIsToldAndTheDarfStillMade) {
   EXPECT_NE(q.out.find("\"selicStale\":true"), std::string::npos) << q.out;
 }
 
+TEST(DarfBatch, ATypedDarfFromItsJsonBoxesAndTheRefusals) {
+  Office o;
+  o.load(RETURN_JSON);
+  const fs::path boxes = o.data.path / "typed.json";
+  std::ofstream(boxes) << R"({"period":"2021-12-31","cpfCnpj":"11.222.333/0001-81","code":"2089","principal":"1000.00",)"
+                          R"("due":"2022-01-31","name":"CONSTRUTORA EXEMPLO LTDA","lines":["IRPJ","","","","Trimestre 4/2021"]})";
+  const std::string txt = (o.data.path / "typed.txt").string();
+  ProgramRun r = o.run({"darf", "12345678909", "--kind", "9", "--typed", boxes.string(), "--pay-date", "2022-02-10",
+                        "--txt", txt});
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto v = lines(r.out);
+  ASSERT_EQ(v.size(), 1u) << r.out;
+  EXPECT_EQ(v[0]["kind"], 9);
+  EXPECT_EQ(v[0]["CPF"], "11.222.333/0001-81");
+  EXPECT_EQ(v[0]["code"], "2089");
+  EXPECT_EQ(v[0]["name"], "CONSTRUTORA EXEMPLO LTDA");
+  EXPECT_NE(r.out.find("\"daysLate\":10,\"principal\":1000.00,\"finePercent\":3.30,\"fine\":33.00,"
+                       "\"interestPercent\":1.00,\"interest\":10.00,\"total\":1043.00"),
+            std::string::npos)
+      << r.out;
+  auto bytes = reports::readWholeFile(txt);
+  ASSERT_TRUE(bytes);
+  const std::string page = reports::pageText(reports::paginate(*bytes).at(0));
+  EXPECT_NE(page.find("|11.222.333/0001-81|"), std::string::npos) << page;
+  EXPECT_NE(page.find("Trimestre 4/2021"), std::string::npos) << page;
+
+  // The boxes left out take the contributor's: his CPF and name.
+  std::ofstream(boxes) << R"({"period":"2021-12-31","code":"2089","principal":50,"due":"2022-01-31"})";
+  r = o.run({"darf", "12345678909", "--kind", "9", "--typed", boxes.string(), "--pay-date", "2022-01-31"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(lines(r.out).at(0)["CPF"], "123.456.789-09");
+  EXPECT_EQ(lines(r.out).at(0)["name"], "JOSÉ DA SILVA");
+  EXPECT_NE(r.out.find("\"total\":50.00"), std::string::npos) << r.out;
+
+  struct Case {
+    const char* json;
+    const char* says;
+  } cases[] = {
+      {R"({"period":"2021-12-31","code":"20","principal":"10","due":"2022-01-31"})", "4 dígitos"},
+      {R"({"period":"2021-12-31","code":"2089","principal":"10","due":"2022-01-31","cpfCnpj":"11222333000182"})", "CNPJ"},
+      {R"({"period":"2021-12-31","code":"2089","due":"2022-01-31"})", "Informe o valor do principal (07)."},
+      {R"({"period":"2021-13-31","code":"2089","principal":"10","due":"2022-01-31"})", "\"period\" inválida"},
+      {R"(["not", "an", "object"])", "JSON inválido"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(boxes) << c.json;
+    ProgramRun bad = o.run({"darf", "12345678909", "--kind", "9", "--typed", boxes.string()}, true);
+    EXPECT_EQ(bad.status, 1) << c.json << ": " << bad.out;
+    EXPECT_NE(bad.out.find(c.says), std::string::npos) << c.json << ": " << bad.out;
+  }
+  ProgramRun none = o.run({"darf", "12345678909", "--kind", "9"}, true);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.out.find("--typed"), std::string::npos) << none.out;
+}
+
+TEST(DarfBatch, TheQuotasDueDatesAreChangedStoredAndUsed) {
+  Office o;
+  o.load(RETURN_JSON);
+  ProgramRun shown = o.run({"darf-dates"});
+  ASSERT_EQ(shown.status, 0) << shown.out;
+  auto before = nlohmann::json::parse(shown.out);
+  EXPECT_EQ(before["due"][2], "2022-07-29");
+  ProgramRun set = o.run({"darf-dates", "--set", "3=2022-08-05", "--dollar", "5.1234"});
+  ASSERT_EQ(set.status, 0) << set.out;
+  auto after = nlohmann::json::parse(set.out);
+  EXPECT_EQ(after["due"][2], "2022-08-05");
+  EXPECT_EQ(after["due"][1], before["due"][1]);
+  EXPECT_NE(set.out.find("\"dollar\":5.1234"), std::string::npos) << set.out;
+  // Quota 3 now falls due on 05/08: paid that day it carries no fine.
+  ProgramRun q3 = o.run({"darf", "12345678909", "--kind", "1", "--quota", "3", "--pay-date", "2022-08-05"});
+  ASSERT_EQ(q3.status, 0) << q3.out;
+  EXPECT_EQ(lines(q3.out).at(0)["due"], "2022-08-05");
+  EXPECT_EQ(lines(q3.out).at(0)["fine"], 0);
+  // A due date typed for one DARF only: quota 1 due Friday 10/06 paid Monday 13/06, the first
+  // business day after it, is one day late; DEFINE keeps its date.
+  ProgramRun q1 = o.run({"darf", "12345678909", "--kind", "1", "--quota", "1", "--due", "2022-06-10", "--pay-date",
+                         "2022-06-13"});
+  ASSERT_EQ(q1.status, 0) << q1.out;
+  EXPECT_EQ(lines(q1.out).at(0)["due"], "2022-06-10");
+  EXPECT_EQ(lines(q1.out).at(0)["daysLate"], 1);
+  EXPECT_EQ(nlohmann::json::parse(o.run({"darf-dates"}).out)["due"][0], "2022-05-31");  // not stored
+
+  for (const auto& args : std::vector<std::vector<std::string>>{{"darf-dates", "--set", "9=2022-08-05"},
+                                                                {"darf-dates", "--set", "3=2022-02-30"},
+                                                                {"darf-dates", "--dollar", "1000"}}) {
+    ProgramRun bad = o.run(args, true);
+    EXPECT_EQ(bad.status, 1) << args[2] << ": " << bad.out;
+  }
+  EXPECT_EQ(nlohmann::json::parse(o.run({"darf-dates"}).out), after);  // nothing changed by the refusals
+}
+
 }  // namespace
 }  // namespace tx::payments

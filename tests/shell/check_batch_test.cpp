@@ -104,4 +104,45 @@ TEST(CheckBatch, NotesOfEveryReturnAsJsonLinesAndSavedOnce) {
   EXPECT_NE(unknown.out.find("não está cadastrado"), std::string::npos) << unknown.out;
 }
 
+// A return with a refund into a bank the banks list does not allow, carnê-leão income paid by
+// the taxpayer himself, and a shared rural property without its partners: each note as one JSON
+// line with where it leads.
+TEST(CheckBatch, BankCarneLeaoAndRuralRulesReachTheJsonLines) {
+  Folders f;
+  const fs::path file = f.data.path / "returns.json";
+  std::ofstream(file) << R"({"format":"tx2022-return/1","CPF":"11144477735","tables":{
+  "IMP09":[{"NOMECONTR":"ANA DA SILVA","ENDERECO":"RUA DAS FLORES","CEP":"01001-000","MUNICIPIO":"SAO PAULO",
+            "UF":"SP","CODMUNI":"7107","TITULO":"123456789012","RECIBOANT":"123456789012","DEBITAUT":"N",
+            "BANCO":"999","AGENCIA":"1234","CONTACO":"55555","TIPOCONTA":1,"TEMRURAL":"S"}],
+  "IMP01":[{"DESPNAO":1200,"CAL_AUTO":1}],
+  "IMP02":[{"I1_1":"J","I1_11":"S","I1_2":"EMPRESA LTDA","I1_3":"11.222.333/0001-81","I1_4":50000,"I1_5":20000},
+           {"I1_1":"F","I1_11":"S","I1_2":"ANA","I1_3":"111.444.777-35","I1_41":"T","I1_4":900,"I1_403":900}],
+  "IMP16":[{"ATV_BRASIL":"S","I2R_01":"SITIO","I2R_02":10,"I2R_03":"12345678","I2R_04":50,"I2R_05":1,
+            "I2R_06":"ESTRADA 1","I2R_07":1}]}})";
+  auto loaded = f.run({"load", file.string()}, true);
+  ASSERT_EQ(loaded.status, 0) << loaded.out;
+  auto run = f.run({"check", "11144477735"});
+  std::map<std::string, nlohmann::json> byText;
+  for (const auto& l : lines(run.out))
+    if (l.contains("text")) byText[l["text"]] = l;
+  struct Expected {
+    const char* text;
+    int screen, record, page, column;
+  } const expected[] = {
+      {"O Banco 999 nao esta autorizado para deposito em conta", 6, 0, 61, 0},
+      {"O pagador nao pode ser do proprio contribuinte - Linha   1", 2, 1, 21, 0},
+      {"Necessario colocar pelo menos um cpf e nome do participante", 12, 1, 121, 9},
+  };
+  for (const Expected& e : expected) {
+    ASSERT_TRUE(byText.count(e.text)) << e.text << "\n" << run.out;
+    const nlohmann::json& n = byText[e.text];
+    EXPECT_EQ(n["code"], 99);
+    EXPECT_EQ(n["grade"], "perigo");
+    EXPECT_EQ((std::vector<int>{n["screen"], n["record"], n["page"], n["column"]}),
+              (std::vector<int>{e.screen, e.record, e.page, e.column}))
+        << e.text;
+  }
+  EXPECT_EQ(run.status, 0) << "dangers only: no error\n" << run.out;
+}
+
 }  // namespace

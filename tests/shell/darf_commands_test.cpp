@@ -39,8 +39,11 @@ TEST_F(DarfCommands, QuotaThreeOfAReturnPrintedToThePager) {
   drv.shots.clear();
   drv.type("12345678909").keys({Event(key::Enter)});     // the contributor
   drv.keys({Event(key::Enter)});                         // "0211 - Imposto de renda"
+  drv.keys({Event(key::Enter)});                         // "Só uma Quota"
   drv.type("3").keys({Event(key::Enter)});               // quota 3
-  drv.type("29072022").keys({Event(key::Enter)});        // paid on its due date
+  drv.type("29072022").keys({Event(key::Enter)});        // the window: paid on its due date
+  drv.keys({Event(key::Enter)});                         // the due date as it is
+  drv.keys({Event(key::Enter)});                         // "Confirma a alteração ?" Sim
   drv.keys({Event(key::Esc)});                           // leaves the pager
   MENUSELECT(51);
   EXPECT_TRUE(drv.script.empty());
@@ -65,9 +68,9 @@ TEST_F(DarfCommands, AQuotaTheReturnDoesNotHaveIsRefused) {
   s.QUEIMP = 5;
   s.QUEMOD = 1;
   s.QUECON = 1;
-  drv.type("12345678909").keys({Event(key::Enter), Event(key::Enter)});
+  drv.type("12345678909").keys({Event(key::Enter), Event(key::Enter), Event(key::Enter)});
   drv.type("4").keys({Event(key::Enter)});
-  drv.type("31052022").keys({Event(key::Enter), Event(key::Enter)});
+  drv.keys({Event(key::Enter), Event(key::Esc)});  // the message, then "Sair" of the DARF menu
   MENUSELECT(51);
   EXPECT_TRUE(drv.script.empty());
   EXPECT_TRUE(everShown("Essa quota não existe !!"));
@@ -96,9 +99,9 @@ TEST_F(DarfCommands, AllReturnsLeaveOutThoseOnAutomaticDebit) {
   s.QUEMOD = 1;
   s.QUECON = 3;
   drv.shots.clear();
-  drv.keys({Event(key::Enter), Event(key::Enter)});  // ordered by CPF; the first kind
+  drv.keys({Event(key::Enter), Event(key::Enter), Event(key::Enter)});  // by CPF; the first kind; one quota
   drv.type("3").keys({Event(key::Enter)});
-  drv.type("29072022").keys({Event(key::Enter), Event(key::Esc)});
+  drv.type("29072022").keys({Event(key::Enter), Event(key::Enter), Event(key::Enter), Event(key::Esc)});
   MENUSELECT(51);
   EXPECT_TRUE(drv.script.empty());
   EXPECT_TRUE(everShown("ANA DARF"));

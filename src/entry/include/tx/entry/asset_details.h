@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,24 @@ std::string checkedCompleteness(const Record& asset, const std::string& dependan
 // Every asset without a reference number I7_6 gets, in record order, the next number after the
 // highest one in use (1 when none). Whether any changed.
 bool assignReferenceNumbers(std::vector<Record>& assets);
+
+// ---- the institutions list (AuxBanco) -----------------------------------------------------------
+// One bank or company of the office's institutions list.
+struct Institution {
+  std::string NOME, CNPJ;
+  bool operator==(const Institution&) const = default;
+};
+// AuxBanco rows (NOME, CNPJ) ordered by name, blanks trimmed.
+std::vector<Institution> institutions(const std::vector<Record>& auxBanco);
+// Whether Alt+B offers the institutions list in the window of `kind` (every kind with details
+// but the bank account).
+bool offersInstitutions(DetailKind kind);
+// A choice from the list: the name goes to REG_AVI and, for an asset in Brazil, the CNPJ to
+// CPF_CNPJ.
+void takeInstitution(Record& asset, const Institution& chosen);
+// After the window of kinds 2 ... 7: the asset's CPF/CNPJ and name as a new row of the list,
+// when both are filled and the document is not in the list yet.
+std::optional<Institution> newInstitution(const Record& asset, DetailKind kind, const std::vector<Institution>& list);
 
 // ---- heirs' shares of an estate ----------------------------------------------------------------
 // The answer to "Será alterado nesse bem o percentual padrão de participação herdeiros?" for

@@ -12,6 +12,12 @@ namespace tx::entry {
 // NIRF, the dependant's CPF); the typed values are kept when the window is left. On leaving,
 // JA_FEZ is set (with its notice when the details are incomplete). False when no window opened
 // (a code without details or not in the list, a group that is empty or wrong).
-bool VEJA_IMOV(Record& asset, const OpenReturn& ret);
+// In a final return the heirs' box comes first: whether the heirs' default shares change for
+// this asset (its share rows in the work copy of IMP20, edited in the shares grid) and whether it
+// is still to be inventoried (FLAG2). Alt+B offers the office's institutions list (AuxBanco)
+// except in a bank account's window; a document and name typed that the list lacks join it.
+// `asset` is the current record of the assets' work copy (area 24), whose position the heirs'
+// shares take.
+bool VEJA_IMOV(Record& asset, OpenReturn& ret);
 
 }  // namespace tx::entry

@@ -4,6 +4,7 @@
 // command show the notes and save them with the return.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,10 +57,22 @@ struct CheckOutcome {
   bool LTEMERR() const { return !notes.empty(); }
 };
 
+// What a bank of the banks list (BANCOS) is allowed to do for a return.
+struct BankPermit {
+  bool deposit = false;  // DEPOSITO: the refund's deposit
+  bool debit = false;    // DEBAUTO: the automatic debit of the quotas
+};
+// The banks list as the check reads it: bank number (3 digits) -> what it may do.
+using BankPermits = std::map<std::string, BankPermit>;
+// BANCOS rows (NUMBAN, DEPOSITO, DEBAUTO) as a BankPermits.
+BankPermits bankPermits(const std::vector<Record>& BANCOS);
+
 // What the check needs besides the return and its computation.
 struct CheckContext {
   tax::CalcParams params;  // edition, today
   std::string CANOANTER = tax::YearDigits<-1>::text;
+  // The banks list of the program folder; empty: the bank of the refund or debit is not checked.
+  BankPermits banks;
 };
 
 // The stage labels of the run's header ("Cálculos da Pag. 4  " ... "Dados Cadastrais    ").
@@ -91,5 +104,16 @@ std::optional<ScreenAt> noteScreen(const Record& note);
 // takes it (once) to show that screen next.
 void followNote(const Record& note);
 std::optional<ScreenAt> takeFollowedNote();
+// Where the followed note leads inside the list of its screen: the row (0-based position among
+// the list's rows, from REGIS) and the column (0-based, from COLUN) on page `page` (OPCIR). Armed
+// by takeFollowedNote for a note that names a record; the first list opened afterwards takes it
+// (once) and opens there when it shows that page.
+struct NoteCell {
+  int page = 0;
+  long row = 0;
+  int column = 0;
+  bool operator==(const NoteCell&) const = default;
+};
+std::optional<NoteCell> takeFollowedCell();
 
 }  // namespace tx::entry

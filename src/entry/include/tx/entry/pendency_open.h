@@ -7,6 +7,10 @@
 
 namespace tx::entry {
 
+// The banks list of the program folder (BANCOS, area 55) for the check; empty when it cannot be
+// read (the banks are then not checked).
+BankPermits programBanks();
+
 // Checks the open return as it stands (record variables and work copies) and leaves the notes
 // in the work copy of IMP11 (personal notes kept), the assets' marks in the work copy of IMP04
 // and a spouse's CPF taken from the dependants in the record variables. What it found.

@@ -19,6 +19,7 @@ namespace tx::exchange {
 enum class ImportMode {
   Full = 1,       // the whole return
   Receipts = 3,   // receipt numbers, delivery date and pending notes only
+  Rural = 4,      // the rural activity only
   PreFilled = 5,  // the tax authority's pre-filled return
   CarneLeao = 10, // the carnê-leão program's export file
 };
@@ -33,6 +34,7 @@ struct ImportHelpers {
   std::function<std::string(const std::string& groupAndCode)> assetExpense;
   std::function<bool(const std::vector<std::string>&)> ask;   // yes/no
   std::function<void(const std::vector<std::string>&)> tell;  // a notice
+  std::function<Decimal()> dollarRate;  // VAL_DOLAR of the settings (rural results abroad)
 };
 
 struct ImportRequest {

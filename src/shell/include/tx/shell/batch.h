@@ -124,6 +124,7 @@ struct ImportRequestOptions {
   bool carneLeao = false;          // the carnê-leão program's export file
   bool create = false;             // register a taxpayer the folder does not have
   bool yes = false;                // import a final-estate or departure return of a folder
+  bool rural = false;              // only the rural activity (import mode 4)
 };
 // tx2022 import FILE...: one line per file, "OK CPF" or "ERRO FILE reason"; exit status 1 when
 // any file was not imported.
