@@ -8,8 +8,10 @@
 #include <map>
 
 #include "tx/entry/return_tables.h"
+#include "tx/exchange/carne_leao_file.h"
 #include "tx/exchange/import_return.h"
 #include "tx/store/catalogue.h"
+#include "tx/store/maintenance.h"
 #include "tx/store/codepage.h"
 #include "tx/store/text.h"
 #include "tx/tax/edition.h"
@@ -220,6 +222,25 @@ FileImport importFile(const std::string& path, ImportMode mode, const ImportHelp
     out.ok = true;
   };
 
+  if (mode == ImportMode::CarneLeao) {
+    const int baseYear = tax::edition2022().baseYear;
+    CarneLeaoFile f = readCarneLeaoFile(bytes, p.filename().string(), baseYear);
+    if (!f.ok()) {
+      out.error = f.problem().message();
+      return out;
+    }
+    out.cpf = f.cpf;
+    ReturnData data;
+    if (!existingReturn(f.cpf, data)) return out;
+    if (!data.single(9)) {
+      out.error = "O contribuinte " + f.taxpayer +
+                  " não foi localizado em nenhum das pastas logo não será  possível gravar o livro caixa";
+      return out;
+    }
+    applyCarneLeao(f, data, baseYear);
+    save(data, {1, 2, 9});
+    return out;
+  }
   if (hasExtension(upperName, "REC")) {
     ReceiptFile r = readReceiptFile(bytes, p.filename().string());
     if (!r.ok()) {
@@ -314,6 +335,8 @@ FileImport importFile(const std::string& path, ImportMode mode, const ImportHelp
     return out;
   }
   save(built.data, built.tables);
+  // Assets carried from last year get their group and code from their old code.
+  if (out.ok && mode == ImportMode::Full && !built.currentExercise) AJUSTABENS();
   return out;
 }
 
@@ -334,12 +357,14 @@ ImportHelpers referenceHelpers() {
   auto natures = table(59, "CODAT", "DESCRAT");
   auto banks = table(55, "NUMBAN", "NOMEBAN");
   auto bankCnpjs = table(55, "CNPJBAN", "NOMEBAN");
+  auto assetExpenses = table(46, "GRUBEM", "DESPBEM");
   auto find = [](const std::shared_ptr<std::map<std::string, std::string>>& m, const std::string& k) {
     auto it = m->find(trimBlanks(k));
     return it == m->end() ? std::string() : it->second;
   };
   h.occupation = [=](const std::string& c) { return find(occupations, c); };
   h.nature = [=](const std::string& c) { return find(natures, c); };
+  h.assetExpense = [=](const std::string& c) { return find(assetExpenses, c); };
   h.bankName = [=](const std::string& number, const std::string& cnpj) {
     std::string byCnpj = cnpj.empty() ? std::string() : find(bankCnpjs, cnpj);
     return byCnpj.empty() ? find(banks, number) : byCnpj;

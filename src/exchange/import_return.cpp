@@ -13,11 +13,20 @@
 #include "tx/store/layouts.h"
 #include "tx/store/text.h"
 #include "tx/tax/edition.h"
+#include "declaration_gains_reader.h"
+#include "import_fields.h"
+#include "import_monthly.h"
 
 namespace tx::exchange {
 namespace {
 
 const tax::Edition& edition() { return tax::edition2022(); }
+
+}  // namespace
+
+namespace detail {
+
+thread_local Reading reading;
 
 // Text cut to its field's width: the official program's fields are sometimes wider than ours.
 void put(Record& r, std::string_view field, const std::string& text) {
@@ -30,13 +39,6 @@ void put(Record& r, std::string_view field, const std::string& text) {
     v = trimRight(cp850ToUtf8(utf8ToCp850(v).substr(0, size_t(f.width))));
   r.set(field, v);
 }
-// The record being read, to name it when a number does not fit its field.
-struct Reading {
-  ProblemSink* sink = nullptr;
-  int line = 0;
-  std::string type;
-};
-thread_local Reading reading;
 
 void put(Record& r, std::string_view field, Decimal v) {
   const Layout* l = r.layout();
@@ -50,18 +52,19 @@ void put(Record& r, std::string_view field, Decimal v) {
   r.set(field, v);
 }
 void put(Record& r, std::string_view field, Date v) { r.set(field, v); }
-// A CPF or CNPJ punctuated by its number of digits.
 void putDoc(Record& r, std::string_view field, const std::string& text) {
   std::string d = trimBlanks(text);
   put(r, field, d.empty() ? d : documentMask(digitsOf(d)));
 }
 std::string yesNo(bool b) { return b ? "S" : "N"; }
 Decimal cent() { return Decimal::fromUnits(Decimal::kOne / 100); }
-
 std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
-const char* const kMonthNames[] = {"Janeiro", "Fevereiro", "Marco",    "Abril",   "Maio",     "Junho",
-                                   "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+}  // namespace detail
+
+namespace {
+
+using namespace detail;
 
 // Everything one conversion keeps between records.
 class Converter {
@@ -101,6 +104,7 @@ class Converter {
   void finishPeople();
   void finishVariable();
   void writeMonthly();
+  void assetExpenses();
 
   const ImportRequest& q_;
   ImportResult& out_;
@@ -468,16 +472,6 @@ void Converter::finishVariable() {
       }
 }
 
-// Columns of the monthly income from individuals.
-struct Column {
-  const char* kind;
-  const char* classification;
-  const char* description;
-};
-constexpr Column kColumns[6] = {{"F", "A", "Rendimento de Alugueis"}, {"F", "O", "Outros Rendimentos"},
-                                {"L", "", "Despesas livro caixa"},    {"E", "", "Rendimentos do Exterior"},
-                                {"P", "", "Previdencia Social"},      {"I", "", "Receita Federal"}};
-
 void Converter::monthlyIndividual(const FixedLine& b) {
   if (!current()) return;
   sawMonthly_ = true;
@@ -501,38 +495,30 @@ void Converter::writeMonthly() {
   if (!sawMonthly_) return;
   put(totals(), "CAL_AUTO", Decimal(1));
   totals().set("SO_REC", true);
-  for (const auto& [who, cols] : monthly_) {
-    const bool titular = who.empty();
-    // Social security, abroad and tax: one record a column with the monthly values.
-    for (int c = 3; c < 6; ++c) {
-      Decimal total;
-      for (Decimal d : cols[c]) total += d;
-      if (total.isZero()) continue;
-      Record& r = add(2);
-      put(r, "I1_1", kColumns[c].kind);
-      put(r, "I1_2", kColumns[c].description);
-      put(r, "I1_4", total);
-      put(r, "I1_8", who);
-      put(r, "I1_11", yesNo(titular));
-      for (int m = 0; m < 12; ++m) put(r, "I1_4" + two(m + 1), cols[c][size_t(m)]);
-    }
-    // Rents, other income and cash book: one record a month.
-    for (int c = 0; c < 3; ++c)
-      for (int m = 0; m < 12; ++m) {
-        const Decimal v = cols[c][size_t(m)];
-        if (v.isZero()) continue;
-        Record& r = add(2);
-        put(r, "I1_1", kColumns[c].kind);
-        put(r, "I1_41", kColumns[c].classification);
-        put(r, "I1_2", std::string(kColumns[c].description) + " em " + kMonthNames[m]);
-        put(r, "I1_4", v);
-        put(r, "DT_LC", *Date::ymd(edition().baseYear, m + 1, 1));
-        put(r, "TIPOCR", c == 2 ? "D" : "C");
-        put(r, "I1_4" + two(m + 1), v);
-        put(r, "I1_8", who);
-        put(r, "I1_11", yesNo(titular));
-      }
+  for (const auto& [who, cols] : monthly_)
+    detail::writeMonthlyIncome(out_.data, who, detail::kDeclarationColumns, cols, edition().baseYear);
+}
+
+// The non-deductible expenses of the assets whose code has one: a month's share is 1/120 of the
+// current value.
+void Converter::assetExpenses() {
+  if (!q_.helpers.assetExpense) return;
+  replaceTable(10);
+  Decimal monthly;
+  for (const Record& a : out_.data.records(4)) {
+    const std::string code = trimBlanks(a.str("CODB"));
+    const std::string text = q_.helpers.assetExpense(trimBlanks(a.str("GRPO")) + code);
+    if (code.empty() || text.empty()) continue;
+    const Decimal value = (a.num("I7_4") / Decimal(120)).round(2);
+    if (value.isZero()) continue;  // a continuation line or an asset no longer held
+    Record& e = add(10);
+    put(e, "CODDESP", Decimal(std::stoll(digitsOf(code).empty() ? "0" : digitsOf(code))));
+    put(e, "DESCDESP", text);
+    put(e, "DESCRITEM", a.str("I7_2"));
+    put(e, "VALODESP", value);
+    monthly += value;
   }
+  put(totals(), "DESPNAO", monthly * Decimal(12));
 }
 
 void Converter::workIndividual(const FixedLine& b) {
@@ -543,20 +529,8 @@ void Converter::workIndividual(const FixedLine& b) {
     f_.problems->add(b.number(), "registro 49: mês inválido");
     return;
   }
-  const std::string payer = b.text(25, 35), beneficiary = b.text(36, 46);
-  const Decimal v = b.amount(47, 59);
-  Record& r = add(2);
-  put(r, "I1_1", "F");
-  put(r, "I1_2", std::string("Trabalho em ") + kMonthNames[month - 1]);
-  put(r, "I1_3", payer);
-  put(r, "I1_4", v);
-  put(r, "DT_LC", *Date::ymd(edition().baseYear, month, 1));
-  put(r, "TIPOCR", "C");
-  put(r, "I1_4" + two(month), v);
-  put(r, "I1_8", who);
-  put(r, "I1_11", yesNo(who.empty()));
-  put(r, "I1_40", beneficiary == payer ? std::string() : beneficiary);
-  put(r, "I1_41", "T");
+  detail::addWorkIncome(out_.data, who, *Date::ymd(edition().baseYear, month, 1), b.text(25, 35), b.text(36, 46),
+                        b.amount(47, 59));
 }
 
 void Converter::accumulated(const FixedLine& b, bool titular) {
@@ -695,6 +669,7 @@ void Converter::run() {
   }
   replaceTable(2);  // every income record is read again from the file
 
+  detail::GainsReader gains(out_.data, h.cpf, current(), edition().baseYear, *f_.problems);
   bool ended = false;
   for (size_t i = 1; i < f_.records.size(); ++i) {
     const FixedLine& line = f_.records[i];
@@ -883,6 +858,8 @@ void Converter::run() {
       }
       put(p, "NRODEPEN", Decimal(heir));
       put(p, "PERCENT", b.scaled(22, 26, 2));
+    } else if (detail::GainsReader::handles(type)) {
+      gains.read(type, b);
     } else if (!(type.size() == 2 && std::isalnum(static_cast<unsigned char>(type[0])) &&
                  std::isalnum(static_cast<unsigned char>(type[1])))) {
       f_.problems->add(line.number(), "tipo de registro desconhecido");
@@ -903,8 +880,10 @@ void Converter::run() {
   reading = {f_.problems.get(), 0, "final"};
   rural_.finish();
   finishPeople();
+  gains.finish();
   finishVariable();
   writeMonthly();
+  assetExpenses();
   reading = {};
   if (!ended) f_.problems->add(0, "arquivo incompleto: falta o registro final T9");
   if (out_.data.tables.count(2) && !out_.data.tables[2].empty() && current()) {

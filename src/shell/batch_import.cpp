@@ -71,6 +71,7 @@ int batchImport(const ImportRequestOptions& r, std::ostream& out, std::ostream& 
   const exchange::ImportMode mode = r.rural       ? exchange::ImportMode::Rural
                                     : r.receipts    ? exchange::ImportMode::Receipts
                                     : r.preFilled ? exchange::ImportMode::PreFilled
+                                    : r.carneLeao ? exchange::ImportMode::CarneLeao
                                                   : exchange::ImportMode::Full;
   const int exercise = tax::edition2022().exercise;
   int status = 0;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "import_command.h"
 #include "config_record.h"
 #include "register.h"
 #include "sending.h"
@@ -98,7 +99,7 @@ const char* titleOf(int command) {
 }  // namespace
 
 const std::set<int>& unavailableCommands() {
-  static const std::set<int> s = {14, 15, 16, 17, 20, 21, 22, 25, 26, 28, 30, 31, 32, 33,
+  static const std::set<int> s = {14, 15, 16, 20, 21, 22, 25, 26, 28, 30, 31, 32, 33,
                                   34, 35, 39, 40, 53, 67, 68, 71, 72, 73, 74, 75, 76};
   return s;
 }
@@ -138,6 +139,7 @@ void MENUSELECT(int command, int a, int b) {
       if (officialProgramCheck()) sendSeveral(command);
       break;
     case 27: statusCommand(a); break;
+    case 17: importCommand(); break;  // the import of the official program's files
     case 19: upgradeAllFolders(); break;
     case 29: reindexAll(); break;
     case 36: screenSettings(a); break;

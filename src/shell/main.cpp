@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   importCmd->add_option("FILE", importReq.files, "Arquivos .DEC, .DBK, .BAK, .REC ou pastas")->required();
   importCmd->add_flag("--receipts", importReq.receipts, "Somente número do recibo, data de entrega e pendências");
   importCmd->add_flag("--pre-filled", importReq.preFilled, "Declaração pré-preenchida da Receita");
+  importCmd->add_flag("--carne-leao", importReq.carneLeao, "Arquivo exportado pelo programa do Carnê-Leão");
   importCmd->add_flag("--create", importReq.create, "Cria o contribuinte que não está na pasta");
   importCmd->add_flag("--yes", importReq.yes, "Importa também declarações finais de espólio e de saída");
   importCmd->add_flag("--rural", importReq.rural, "Somente a Atividade Rural");

@@ -1,5 +1,5 @@
-// Mutation fuzzer of the declaration-file and receipt readers and of the making of a return from
-// a declaration file. Built with AddressSanitizer and UndefinedBehaviorSanitizer:
+// Mutation fuzzer of the declaration-file, receipt and carnê-leão readers and of the making of a
+// return from a declaration file (capital gains included) and from a carnê-leão file. Built with AddressSanitizer and UndefinedBehaviorSanitizer:
 //
 //   build/declaration_fuzz tests/exchange/corpus SECONDS [SEED]
 //
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tx/exchange/carne_leao_file.h"
 #include "tx/exchange/import_return.h"
 #include "tx/exchange/official_files.h"
 #include "tx/store/layouts.h"
@@ -97,7 +98,8 @@ std::string mutate(std::string s, std::mt19937_64& rng, const std::vector<std::s
         static const char* kTypes[] = {"16", "17", "19", "21", "22", "23", "25", "26", "27", "28", "30", "32",
                                        "34", "35", "38", "39", "40", "42", "45", "47", "49", "58", "59", "80",
                                        "81", "83", "84", "85", "86", "87", "88", "89", "90", "91", "92", "T9",
-                                       "HC", "RC", "NC", "VC", "MC", "TC"};
+                                       "HC", "RC", "NC", "VC", "MC", "TC", "60", "61", "62", "63", "64", "65",
+                                       "66", "70", "71", "72", "73", "74", "01", "02", "03"};
         if (l.size() >= 2) l.replace(0, 2, kTypes[pick(sizeof kTypes / sizeof *kTypes)]);
         s.clear();
         for (auto& x : ls) s += x;
@@ -156,6 +158,21 @@ int main(int argc, char** argv) {
       q.clock = &tx::clock();
       q.mode = rng() % 8 == 0 ? tx::exchange::ImportMode::PreFilled : tx::exchange::ImportMode::Full;
       q.helpers.ask = [&](const std::vector<std::string>&) { return rng() % 2 == 0; };
+      // The same bytes as a carnê-leão export file, applied to a return of its taxpayer.
+      tx::exchange::CarneLeaoFile leao = tx::exchange::readCarneLeaoFile(current, "F.TXT", 2021);
+      if (leao.ok()) {
+        tx::ReturnData d;
+        d.cpf = leao.cpf;
+        d.add(9);
+        d.add(1);
+        tx::exchange::applyCarneLeao(leao, d, 2021);
+        std::string why;
+        if (!fits(d, why)) {
+          saveCurrent();
+          std::cerr << "um valor do carnê-leão não cabe na tabela: " << why << "\n";
+          return 1;
+        }
+      }
       tx::exchange::ImportResult r = tx::exchange::buildImportedReturn(q);
       if (!r.ok()) {
         ++refused;

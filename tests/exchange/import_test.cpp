@@ -53,6 +53,37 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
   return out;
 }
 
+// The records of one table of a data folder as dbfread reads them (the taxpayer's, in file
+// order): one line per record, the fields asked for joined by "|".
+std::vector<std::string> dbfRows(const fs::path& folder, const std::string& table,
+                                 const std::vector<std::string>& fields) {
+  static const char* script = R"(
+import os, sys
+from dbfread import DBF
+folder, table, fields = sys.argv[1], sys.argv[2], sys.argv[3:]
+for name in sorted(os.listdir(folder)):
+    if name.upper() == table + '22.DBF':
+        for r in DBF(os.path.join(folder, name), encoding='cp850'):
+            if r['CPF'].strip() == '52998224725':
+                print('|'.join('' if r[f] is None else str(r[f]).strip() for f in fields))
+)";
+  std::vector<std::string> argv{"/usr/bin/python3", "-c", script, folder.string(), table};
+  argv.insert(argv.end(), fields.begin(), fields.end());
+  Outcome r = tx::testing::runProgram(argv);
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::vector<std::string> rows;
+  std::string line;
+  for (char c : r.out) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    rows.push_back(line);
+    line.clear();
+  }
+  return rows;
+}
+
 struct Office {
   Folder program{"tx-prog"}, data{"tx-data"}, files{"tx-irpf"};
   Outcome run(std::vector<std::string> args, bool merge = false) const {
@@ -302,6 +333,140 @@ TEST(ImportCommand, LastYearsReturnSeedsANewOneAndNeverReplacesAnExistingOne) {
   Outcome again = o.run({"import", dec.string()});
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.out.find("não é substituída pela do ano anterior"), std::string::npos) << again.out;
+}
+
+// Capital gains ("60" to "75"): each kind of alienation with its parcels, purchasers, months
+// and operations, read back from the tables by dbfread.
+TEST(ImportCommand, CapitalGainRecordsFillTheGainTables) {
+  Office o;
+  const fs::path dec = writeDeclaration(o.files.path, "full", {"--gains"});
+  Outcome r = o.run({"import", "--create", dec.string()});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<std::string> fields = {"BEM_NRO", "TIPO_BEM", "REFIRPF", "ESPC_BEM", "CODNATUR", "NATUOPER",
+                                           "DATA_ADQ", "DATA_ALI", "VAL_ALI", "CUS_ATUAL", "BEMBRASIL", "CPFADQ",
+                                           "CPFNOME", "MAISDE1", "PER_TRI", "MOV_ACAO", "TIPOPART"};
+  const std::vector<std::string> gains = dbfRows(o.data.path, "IMP07", fields);
+  const std::vector<std::string> expected = {
+      // Nature 13 of the file (a donation in advance of the legitimate share) is read like any
+      // other, and the records after it are read too.
+      "1|1|001|CASA NA PRAIA|4|Doacao em Adianta.da Legitima|1990-02-10|2021-06-15|500000.0|200000.0|S||"
+      "111.444.777-35,COMPRADOR UM,529.982.247-25,O PROPRIO,|S|55.11022|0|0",
+      // Nature 0 of a description naming the stock exchange: the taxpayer is the purchaser.
+      "2|2|002|ACOES NA BOLSA DE NOVA YORK|14|Alienacao de Acoes em Bolsa|2021-08-20|2021-08-20|30000.0|20000.0|N|"
+      "529.982.247-25||N|0.0|0|0",
+      "3|3|003|QUOTAS DA EMPRESA|0|Quotas||2021-09-01|90000.0|60000.0|||||33.333333|1200|2",
+      "4|5||Dolar (Estados Unidos)|0|||2021-10-10|28000.0|25000.0||11.222.333/0001-81|||0.0|5000|0",
+      // The worksheet lines of variable income stay.
+      "0|4|||0||||0.0|0.0|||||0.0|0|0", "0|4|||0||||0.0|0.0|||||0.0|0|0"};
+  EXPECT_EQ(gains, expected);
+  // The abroad data of the movable and the month of the property.
+  EXPECT_EQ(dbfRows(o.data.path, "IMP07", {"DOLARVEN", "VALALIUS", "DOLARAQU", "AQUI_BR", "AQUI_US", "CODEXTE"})[1],
+            "5.25|6000.0|4.8|2000.0|2000.0|249");
+  EXPECT_EQ(dbfRows(o.data.path, "IMP07", {"DIA_REC06", "REC_MES06", "IMP_PAG06", "VEN_PRAZO", "VAL_RECOL"})[0],
+            "15|100000.0|4125.0|S|100000.0");
+  // Cost parcels of the property; purchases of the quotas closed by the sale of all of them;
+  // the currency's initial stock and its sale.
+  const std::vector<std::string> operations =
+      dbfRows(o.data.path, "IMP08", {"BEM_NRO", "TIPO_OPER", "DATA_CUST", "VALOR_CUST", "MOV_ACAO", "PER_CUST",
+                                     "SALDO_ACAO", "LOTE"});
+  EXPECT_EQ(operations, (std::vector<std::string>{"1|0|1990-02-10|150000.0|0|75.0|0|",
+                                                  "1|0|1995-02-10|50000.0|0|25.0|0|",
+                                                  "3|2|2021-09-01|50000.0|1000|0.0|1000|Quotas",
+                                                  "3|2|2021-09-01|10000.0|200|0.0|1200|Quotas",
+                                                  "4|1|2021-01-01|25000.0|5000|0.0|0|LOTE1",
+                                                  "4|3|2021-10-10|28000.0|5000|0.0|0|LOTE1",
+                                                  "3|3|2021-09-01|90000.0|1200|0.0|0|"}));
+  // After the import: the house's upkeep, 1/120 of its value a month, is the year's
+  // non-deductible expense (the flat of group 04 has none).
+  EXPECT_EQ(dbfRows(o.data.path, "IMP10", {"CODDESP", "DESCDESP", "VALODESP", "DESCRITEM"}),
+            (std::vector<std::string>{"1|Manutenção do imóvel|2500.0|CASA EM CAMPINAS"}));
+  EXPECT_EQ(dbfRows(o.data.path, "IMP01", {"DESPNAO"}), (std::vector<std::string>{"30000.0"}));
+  // A second import replaces the alienations instead of adding to them.
+  ASSERT_EQ(o.run({"import", dec.string()}).status, 0);
+  EXPECT_EQ(dbfRows(o.data.path, "IMP07", fields), expected);
+  EXPECT_EQ(dbfRows(o.data.path, "IMP08", {"BEM_NRO"}).size(), operations.size());
+}
+
+TEST(ImportCommand, LastYearsGainsCarryOnlyWhatIsStillBeingReceived) {
+  Office o;
+  const fs::path dec = writeDeclaration(o.files.path, "previous", {"--gains"});
+  ASSERT_EQ(o.run({"import", "--create", dec.string()}).status, 0);
+  // The property sold in 2020 in instalments becomes an earlier year's alienation with what is
+  // left to receive (400000 less 20000 received before 2020 and 80000 in 2020); the boat sold at
+  // once and its cost parcel are left out.
+  EXPECT_EQ(dbfRows(o.data.path, "IMP07", {"BEM_NRO", "TIPO_BEM", "VENDAANT", "VAL_ANTE", "VAL_DIFE", "VAL_RECOL"}),
+            (std::vector<std::string>{"1|1|S|400000.0|300000.0|0.0", "0|4||0.0|0.0|0.0"}));
+  EXPECT_EQ(dbfRows(o.data.path, "IMP08", {"BEM_NRO", "VALOR_CUST"}), (std::vector<std::string>{"1|100000.0"}));
+}
+
+TEST(ImportCommand, AGainRecordOfAnUnknownAlienationChangesNothing) {
+  Office o;
+  const fs::path dec = writeDeclaration(o.files.path, "full", {"--gains"});
+  ASSERT_EQ(o.run({"import", "--create", dec.string()}).status, 0);
+  const auto before = snapshot(o.data.path);
+  std::string text = bytes(dec);
+  const size_t parcel = text.find("\n66");
+  text.replace(parcel + 1 + 2 + 31, 3, "009");
+  std::ofstream(dec, std::ios::binary | std::ios::trunc) << text;
+  Outcome r = o.run({"import", dec.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("registro 66: alienação 009 não encontrada"), std::string::npos) << r.out;
+  EXPECT_EQ(snapshot(o.data.path), before);
+}
+
+// The carnê-leão program's export file: the monthly amounts through the same writer as a
+// declaration's monthly records, the payments for work, the occupation in the register.
+TEST(ImportCommand, TheCarneLeaoExportFileFillsTheMonthlyIncome) {
+  Office o;
+  const fs::path file = writeDeclaration(o.files.path, "carne-leao", {"--crlf"});
+  // The taxpayer must be in the folder.
+  Outcome missing = o.run({"import", "--carne-leao", file.string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("não foi localizado em nenhum das pastas logo não será  possível gravar o livro caixa"),
+            std::string::npos)
+      << missing.out;
+  ASSERT_EQ(o.load(R"({"format":"tx2022-return/1","CPF":"52998224725","tables":{"IMP09":[{"NOMECONTR":"JOAO"}],)"
+                   R"("IMP01":[{"CAL_AUTO":0}],"IMP02":[{"I1_1":"J","I1_11":"S","I1_2":"EMPRESA","I1_4":100}]}})")
+                .status,
+            0);
+  for (int round = 0; round < 2; ++round) {  // a second import replaces what the first gave
+    Outcome r = o.run({"import", "--carne-leao", file.string()});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "OK " + kCpf + "\n");
+    const std::vector<std::string> income =
+        dbfRows(o.data.path, "IMP02", {"I1_1", "I1_2", "I1_4", "DT_LC", "TIPOCR", "I1_3", "I1_40", "I1_41"});
+    // The company's income stays; the totals of cash book, INSS and tax, then the rents month
+    // by month, then the payments for work.
+    std::vector<std::string> expected = {"J|EMPRESA|100.0|||||", "L|Despesas livro caixa|300.0|||||",
+                                         "P|INSS|100.0|||||", "I|Receita Federal|50.0|||||"};
+    const char* months[] = {"Janeiro", "Fevereiro", "Marco",    "Abril",   "Maio",     "Junho",
+                            "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+    for (int m = 0; m < 12; ++m)
+      expected.push_back(std::string("F|Rendimento de Alugueis em ") + months[m] + "|1000.0|2021-" +
+                         (m < 9 ? "0" : "") + std::to_string(m + 1) + "-01|C|||A");
+    expected.push_back("F|Trabalho em Abril|2500.0|2021-04-15|C|11144477735||T");
+    expected.push_back("F|Trabalho em Julho|1200.0|2021-07-01|C|22255588846|11144477735|T");
+    EXPECT_EQ(income, expected);
+  }
+  EXPECT_EQ(dbfRows(o.data.path, "IMP09", {"CODAT", "CDPRO", "REGPROF"}),
+            (std::vector<std::string>{"11|225|CRM 12345"}));
+  EXPECT_EQ(dbfRows(o.data.path, "IMP01", {"CAL_AUTO", "SO_REC"}), (std::vector<std::string>{"1|True"}));
+
+  // A thirteenth month or a short line: the file is refused whole.
+  const std::string good = bytes(file);
+  const auto before = snapshot(o.data.path);
+  const size_t second = good.find("\n02");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {std::string(good).insert(second + 1, good.substr(second + 1, good.find('\n', second + 1) - second)),
+       "mais de doze meses"},
+      {good.substr(0, good.rfind("\n03") + 20) + "\r\n", "registro 03 incompleto"}};
+  for (const auto& [content, expected] : cases) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+    Outcome r = o.run({"import", "--carne-leao", file.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+    EXPECT_EQ(snapshot(o.data.path), before);
+  }
 }
 
 TEST(ReceiptsCommand, ReceiptsOfDeliveredReturnsAndTheYearSummary) {

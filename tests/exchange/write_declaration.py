@@ -8,8 +8,10 @@ character). It shares nothing with the program's reader.
     write_declaration.py OUT_DIR SCENARIO [options]
 
 Scenarios: "full" (a current-exercise return with a receipt), "previous" (the base year's
-return), "original" and "rectification" (the same taxpayer twice). Options:
+return), "original" and "rectification" (the same taxpayer twice), "carne-leao" (the carnê-leão
+program's export file). Options:
     --cpf CPF  --year YYYY  --crlf  --utf8  --name NAME  --file NAME
+    --gains    (the capital-gain records after the main part)
 """
 import argparse
 import os
@@ -224,6 +226,249 @@ def receipt_file(cpf, message):
     return lines
 
 
+# Capital gains: records "60" to "74", after the main part's end record. The reference at body
+# 32-34 ties the later records to their alienation.
+def gain_property(ref, description, sold, value, cost, taxable, received, instalments="1", last="",
+                  earlier_received=0, nature="01"):
+    r = Line("61", body=True)
+    r.put(1, 11, CPF)
+    r.put(12, 22, CPF)
+    r.put(32, 34, ref)
+    r.put(35, 35, "1")
+    r.put(36, 187, description)
+    r.put(188, 202, "RUA")
+    r.put(203, 232, "DAS PALMEIRAS")
+    r.put(243, 248, "10")
+    r.put(270, 289, "CENTRO")
+    r.put(290, 297, "13010000")
+    r.put(303, 332, "CAMPINAS")
+    r.put(343, 344, "SP")
+    r.put(408, 415, "10021990")
+    r.cents(416, 428, cost)
+    r.put(429, 433, "10000")
+    r.cents(435, 447, 0)
+    r.put(448, 449, nature)
+    r.put(521, 528, sold)
+    r.put(553, 553, instalments)
+    r.cents(554, 566, value)
+    r.cents(567, 579, 100000)
+    r.cents(594, 606, 0)
+    r.cents(607, 619, earlier_received)
+    r.cents(620, 632, 0)
+    r.cents(646, 658, taxable)
+    r.put(659, 667, "15000000", number=True)
+    r.cents(694, 706, received)
+    r.cents(707, 719, 0)
+    r.cents(772, 784, taxable * 15 // 100)
+    r.cents(798, 810, 0)
+    r.cents(824, 836, 0)
+    r.cents(837, 849, 0)
+    r.cents(850, 862, 0)
+    r.put(871, 878, last)
+    return r.text(878 + 2)
+
+
+def gain_parcel(ref, date, value, share):
+    r = Line("66", body=True)
+    r.put(1, 11, CPF)
+    r.put(32, 34, ref)
+    r.put(35, 42, date)
+    r.cents(43, 55, value)
+    r.put(56, 64, str(share), number=True)
+    r.cents(65, 77, 0)
+    r.put(78, 80, "40", number=True)
+    r.put(87, 95, "100000000", number=True)
+    r.put(96, 104, "100000000", number=True)
+    return r.text(104 + 2)
+
+
+def gain_purchaser(ref, doc, name):
+    r = Line("65", body=True)
+    r.put(1, 11, CPF)
+    r.put(32, 34, ref)
+    r.put(36, 49, doc)
+    r.put(50, 102, name)
+    return r.text(102 + 2)
+
+
+def gain_property_month(ref, day, month, received, tax_paid):
+    r = Line("71", body=True)
+    r.put(1, 11, CPF)
+    r.put(32, 34, ref)
+    r.put(37, 38, str(day), number=True)
+    r.put(39, 40, str(month), number=True)
+    r.cents(58, 70, received)
+    r.cents(71, 83, 0)
+    r.cents(276, 288, 0)
+    r.cents(333, 345, 0)
+    r.cents(368, 380, 0)
+    r.cents(407, 419, tax_paid)
+    return r.text(419 + 2)
+
+
+def gain_movable(ref, description, sold, value, cost, taxable, nature="01", abroad=False, instalments="0"):
+    r = Line("62", body=True)
+    r.put(1, 11, CPF)
+    r.put(12, 22, CPF)
+    r.put(32, 34, ref)
+    r.put(35, 35, "2" if abroad else "1")
+    r.put(36, 187, description)
+    r.put(188, 188, "0")
+    r.put(189, 196, "05052015")
+    r.cents(197, 209, cost)
+    r.put(210, 210, "0")
+    r.put(211, 212, nature)
+    r.put(284, 291, sold)
+    r.put(316, 316, instalments)
+    r.cents(317, 329, value)
+    for start in (330, 344, 357, 370, 418, 431, 444, 457, 587, 600):
+        r.cents(start, start + 12, 0)
+    r.cents(396, 408, taxable)
+    r.put(409, 417, "15000000", number=True)
+    r.put(621, 628, "")
+    return r.text(628 + 2)
+
+
+def gain_movable_abroad(ref, rate_sale, dollars, rate_buy, national, foreign, country):
+    r = Line("64", body=True)
+    r.put(1, 11, CPF)
+    r.put(32, 34, ref)
+    r.put(42, 48, str(rate_sale), number=True)
+    r.cents(49, 61, dollars)
+    r.cents(114, 126, 0)
+    r.cents(140, 152, 0)
+    r.put(220, 226, str(rate_buy), number=True)
+    r.cents(240, 252, national)
+    r.cents(258, 270, foreign)
+    r.put(276, 278, country)
+    r.cents(339, 351, 0)
+    return r.text(351 + 2)
+
+
+def gain_shares(ref, description, cnpj, letter, sold, value, cost):
+    r = Line("63", body=True)
+    r.put(1, 11, CPF)
+    r.put(32, 34, ref)
+    r.put(35, 186, description)
+    r.put(187, 200, cnpj)
+    r.put(205, 234, "SAO PAULO")
+    r.put(245, 246, "SP")
+    r.put(247, 248, "01")
+    r.put(319, 319, letter)
+    r.put(411, 418, sold)
+    r.put(443, 443, "0")
+    r.cents(444, 456, value)
+    r.cents(457, 469, 0)
+    r.put(470, 470, "0")
+    for start in (472, 550, 563, 589, 611, 624, 650, 663, 780):
+        r.cents(start, start + 12, 0)
+    r.cents(524, 536, cost)
+    r.cents(537, 549, value - cost)
+    r.put(602, 610, "15000000", number=True)
+    r.put(853, 860, "")
+    return r.text(860 + 2)
+
+
+def gain_share_operation(ref, kind, quantity, average, value):
+    r = Line("73", body=True)
+    r.put(1, 11, CPF)
+    r.put(32, 34, ref)
+    r.put(39, 39, str(kind))
+    r.put(100, 112, str(quantity), number=True)
+    r.put(113, 127, str(average), number=True)
+    r.cents(128, 140, value)
+    return r.text(140 + 2)
+
+
+def gain_currency(currency, op, date, value, quantity, stock=0, stock_value=0, cost=0):
+    r = Line("74", body=True)
+    r.put(1, 11, CPF)
+    r.put(12, 22, CPF)
+    r.put(42, 81, currency)
+    r.put(82, 82, str(op))
+    r.put(83, 88, "LOTE1")
+    r.put(98, 157, "CASA DE CAMBIO" if op == 3 else "")
+    r.put(158, 171, "11222333000181" if op == 3 else "")
+    r.put(172, 179, date)
+    r.cents(180, 192, value)
+    r.put(193, 205, str(quantity), number=True)
+    r.put(208, 222, "0", number=True)
+    r.cents(223, 235, cost)
+    r.cents(249, 261, stock_value)
+    r.put(262, 274, str(stock), number=True)
+    return r.text(274 + 2)
+
+
+def gain_records(year):
+    """The current exercise's gains, or (year 2021) a base year's return with one property still
+    being received and one movable sold at once."""
+    if year == 2021:
+        return [gain_property("001", "TERRENO EM PRESTACOES", "10032020", 40000000, 10000000, 5000000, 8000000,
+                              earlier_received=2000000),
+                gain_parcel("001", "10021990", 10000000, 100000000),
+                gain_movable("002", "BARCO", "01062020", 5000000, 4000000, 1000000),
+                gain_parcel("002", "05052015", 4000000, 100000000)]
+    return ["60" + CPF,
+            gain_property("001", "CASA NA PRAIA", "15062021", 50000000, 20000000, 27500000, 10000000,
+                          instalments="1", nature="13"),
+            gain_parcel("001", "10021990", 15000000, 75000000),
+            gain_parcel("001", "10021995", 5000000, 25000000),
+            gain_purchaser("001", "111.444.777-35", "COMPRADOR UM"),
+            gain_purchaser("001", "", "O PROPRIO"),
+            gain_property_month("001", 15, 6, 10000000, 412500),
+            gain_movable("002", "ACOES NA BOLSA DE NOVA YORK", "20082021", 3000000, 2000000, 1000000,
+                         nature="00", abroad=True),
+            gain_movable_abroad("002", 52500, 600000, 48000, 200000, 200000, "249"),
+            gain_shares("003", "QUOTAS DA EMPRESA", "11222333000181", "Q", "01092021", 9000000, 6000000),
+            gain_share_operation("003", 3, 1000, 5000000, 5000000),
+            gain_share_operation("003", 3, 200, 5000000, 1000000),
+            gain_currency("Dolar (Estados Unidos)", 1, "01012021", 0, 0, stock=5000, stock_value=2500000),
+            gain_currency("Dolar (Estados Unidos)", 3, "10102021", 2800000, 5000, stock=0, cost=2500000),
+            "75" + CPF]
+
+
+def carne_leao_file(cpf, name):
+    """The carnê-leão program's export file: header, identification "01", twelve months "02"
+    (rents 1000.00 a month, January's cash book 300.00, INSS 100.00 and tax 50.00 in March) and
+    two payments for work "03" (one dated by day, one by month)."""
+    h = Line()
+    h.put(1, 8, "CARNLEAO")
+    h.put(11, 14, "2021")
+    lines = [h.text(40)]
+    r = Line("01")
+    r.put(21, 31, cpf)
+    r.put(32, 84, name)
+    r.put(92, 94, "225")
+    r.put(96, 112, "CRM 12345")
+    lines.append(r.text(112))
+    for month in range(1, 13):
+        m = Line("02", body=True)
+        m.cents(16, 28, 0)
+        m.cents(29, 41, 100000)
+        m.cents(42, 54, 0)
+        m.cents(55, 67, 0)
+        m.cents(68, 80, 10000 if month == 3 else 0)
+        m.cents(94, 106, 0)
+        m.cents(107, 119, 30000 if month == 1 else 0)
+        m.cents(146, 158, 5000 if month == 3 else 0)
+        lines.append(m.text(158 + 2))
+    dated = Line("03", body=True)
+    dated.put(1, 1, "D")
+    dated.put(2, 3, "15")
+    dated.put(4, 5, "04")
+    dated.put(14, 24, "11144477735")
+    dated.put(25, 35, "11144477735")
+    dated.cents(36, 48, 250000)
+    lines.append(dated.text(48 + 2))
+    monthly = Line("03", body=True)
+    monthly.put(1, 2, "07")
+    monthly.put(11, 21, "22255588846")
+    monthly.put(22, 32, "11144477735")
+    monthly.cents(33, 45, 120000)
+    lines.append(monthly.text(45 + 2))
+    return lines
+
+
 CPF = "52998224725"
 
 
@@ -238,8 +483,17 @@ def main():
     ap.add_argument("--file")
     ap.add_argument("--crlf", action="store_true")
     ap.add_argument("--utf8", action="store_true")
+    ap.add_argument("--gains", action="store_true")
     a = ap.parse_args()
     CPF = a.cpf
+    if a.scenario == "carne-leao":
+        name = a.file or "CARNE-LEAO-%s-2021EXPORTA-IRPF2022.DEC" % CPF
+        os.makedirs(a.out, exist_ok=True)
+        end = "\r\n" if a.crlf else "\n"
+        with open(os.path.join(a.out, name), "wb") as f:
+            f.write(end.join(carne_leao_file(CPF, a.name)).encode("cp1252") + end.encode())
+        print(os.path.join(a.out, name))
+        return
     year = a.year if a.scenario != "previous" else 2021
     rectification = a.scenario == "rectification"
     # Exempt: the 50.00 of losses recovered in variable income; exclusively taxed: the 7500.00 of
@@ -262,6 +516,8 @@ def main():
              variable_income(1, 123400, carried_common=5000),
              variable_income(12, 0, carried_common=7000),
              "T9" + CPF]
+    if a.gains:
+        lines += gain_records(year)
     end = "\r\n" if a.crlf else "\n"
     encoding = "utf-8" if a.utf8 else "cp1252"
     name = a.file or "%s-IRPF-A-%d-%d-%s.DEC" % (CPF, year, year - 1, "RETIF" if rectification else "ORIGI")

@@ -21,6 +21,7 @@ enum class ImportMode {
   Receipts = 3,   // receipt numbers, delivery date and pending notes only
   Rural = 4,      // the rural activity only
   PreFilled = 5,  // the tax authority's pre-filled return
+  CarneLeao = 10, // the carnê-leão program's export file
 };
 
 // What the import looks up in the reference tables and asks the operator. Without a question
@@ -29,6 +30,8 @@ struct ImportHelpers {
   std::function<std::string(const std::string& code)> occupation;  // OCUPACAO text of CDPRO
   std::function<std::string(const std::string& code)> nature;      // CODNATUR text of CODAT
   std::function<std::string(const std::string& number, const std::string& cnpj)> bankName;  // BANCOS
+  // The non-deductible expense text (DESPBEM of CODBENS) of an asset's group and code ("0101").
+  std::function<std::string(const std::string& groupAndCode)> assetExpense;
   std::function<bool(const std::vector<std::string>&)> ask;   // yes/no
   std::function<void(const std::vector<std::string>&)> tell;  // a notice
   std::function<Decimal()> dollarRate;  // VAL_DOLAR of the settings (rural results abroad)
@@ -53,7 +56,8 @@ struct ImportResult {
 };
 
 // Builds the imported return of one declaration file (CONV_DECL, CONV_NOVOS): nothing is
-// written. The whole file is read and checked first; a short line, a field that is not a
+// written. With an assetExpense look-up the assets' non-deductible expenses (IMP10, one a month
+// of 1/120 of the current value) and their year's total DESPNAO are rebuilt. The whole file is read and checked first; a short line, a field that is not a
 // number, a file without its end record "T9" give the problem with the file and line.
 [[nodiscard]] ImportResult buildImportedReturn(const ImportRequest& request);
 

@@ -121,6 +121,7 @@ struct ImportRequestOptions {
   std::vector<std::string> files;  // declaration files, receipts, or folders holding them
   bool receipts = false;           // only the receipt numbers, delivery date and notes
   bool preFilled = false;          // the tax authority's pre-filled return
+  bool carneLeao = false;          // the carnê-leão program's export file
   bool create = false;             // register a taxpayer the folder does not have
   bool yes = false;                // import a final-estate or departure return of a folder
   bool rural = false;              // only the rural activity (import mode 4)
