@@ -90,7 +90,6 @@ std::optional<int> askNumber(const std::string& text, int current) {
 
 // Command 27,1: the register in status order; Enter gives the row a new status.
 void statusOfReturns() {
-  storeContext().LOCARQ = programState().LOCARQ;
   if (!registerTable() && !ABERTURA(9)) return;
   Table* reg = registerTable();
   for (;;) {
