@@ -1,8 +1,10 @@
 // Table engine benchmark against SQLite, like for like: appends one visible row at a time, random
 // seeks, an ordered scan, and deleting one taxpayer's records.
 //
-//   build-bench/store_bench [--runs N] [records...]   (default: 5 runs of 100000 and 1000000;
-//                                                      folder: $TMPDIR or /tmp)
+//   build-bench/store_bench [--runs N] [--deletes-only] [records...]
+//       default: 5 runs of 100000 and 1000000; folder: $TMPDIR or /tmp. --deletes-only fills the
+//       tables the fastest way each engine has (our exclusive open, one SQLite transaction),
+//       unmeasured, and measures the deletes alone: the 1,000,000-record run in minutes.
 //
 // One durability level for both engines: a change survives the kill of the process, not a power
 // cut. Ours writes every change into the files (the page cache) before it answers and syncs only
@@ -12,7 +14,8 @@
 // Every row is visible to the other terminals once written on both sides: our shared open (each
 // append a whole change: update lock, record, index page, header) against SQLite in autocommit
 // (one transaction per INSERT). The exclusive open, how conversions write, is shown beside it.
-// "Delete one taxpayer" marks the records of one CPF deleted through the CPF index in one change
+// "Delete one taxpayer" (100 taxpayers one after the other, time per taxpayer) marks the records
+// of one CPF deleted through the CPF index in one change
 // (Table::deleteKey; no pack: the table is packed only when its deleted records pass a quarter)
 // against SQLite's DELETE ... WHERE cpf = ?. Neither close is counted: the deletion marks are in
 // our file when deleteKey answers (closing then only frees cached index pages), and SQLite's close
@@ -118,7 +121,8 @@ struct Run {
 struct Work {
   const std::vector<Row>* rows;
   const std::vector<std::string>* probes;
-  std::string victim;  // the taxpayer deleted
+  std::vector<std::string> victims;  // the taxpayers deleted, one after the other
+  bool deletesOnly = false;          // fill unmeasured, measure only the deletes
 };
 
 void freshFolder(const std::string& dir) {
@@ -136,6 +140,12 @@ Run runOurs(const std::string& dir, const Work& w, tx::OpenMode mode) {
   if (!t) die(s.message);
   if (!t->attachIndex(index, "CPF")) die("index failed");
   const int fCpf = 0, fFonte = 1, fCnpj = 2, fDescr = 3, fEnder = 4, fV = 5, fDt = 10;
+  if (w.deletesOnly && mode == tx::OpenMode::Shared) {
+    // filled through an exclusive open, then opened shared for the deletes
+    t.reset();
+    t = tx::Table::open(path, tx::OpenMode::Exclusive, &s);
+    if (!t || !t->attachIndex(index, "CPF")) die("exclusive open failed");
+  }
   res.append = measure([&] {
     for (const Row& r : *w.rows) {
       if (auto a = t->tryAppend(); !a) die(a.message);
@@ -157,13 +167,13 @@ Run runOurs(const std::string& dir, const Work& w, tx::OpenMode mode) {
   t = tx::Table::open(path, mode, &s);
   if (!t || !t->attachIndex(index, "CPF")) die("reopen failed");
 
-  res.seek = measure([&] {
+  if (!w.deletesOnly) res.seek = measure([&] {
     for (const auto& k : *w.probes) {
       if (!t->seek(k)) die("seek missed " + k);
       res.checksum += t->num("I2_1").toInt();
     }
   });
-  res.scan = measure([&] {
+  if (!w.deletesOnly) res.scan = measure([&] {
     long long n = 0;
     tx::Decimal sum;
     for (t->goTop(); !t->eof(); t->skip()) {
@@ -175,9 +185,11 @@ Run runOurs(const std::string& dir, const Work& w, tx::OpenMode mode) {
     res.checksum += sum.toInt();
   });
   res.deleteOne = measure([&] {
-    uint32_t marked = 0;
-    if (auto d = t->deleteKey(w.victim, &marked); !d) die(d.message);
-    res.deleted = marked;
+    for (const auto& victim : w.victims) {
+      uint32_t marked = 0;
+      if (auto d = t->deleteKey(victim, &marked); !d) die(d.message);
+      res.deleted += marked;
+    }
   });
   t.reset();
   return res;
@@ -200,6 +212,7 @@ Run runSqlite(const std::string& dir, const Work& w) {
        " v3 INTEGER, v4 INTEGER, v5 INTEGER, dt TEXT); CREATE INDEX income_cpf ON income(cpf);");
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO income VALUES(?,?,?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr);
+  if (w.deletesOnly) exec(db, "BEGIN");  // filled in one transaction, unmeasured
   res.append = measure([&] {
     char dt[16];
     for (const Row& r : *w.rows) {
@@ -216,10 +229,11 @@ Run runSqlite(const std::string& dir, const Work& w) {
     }
   });
   sqlite3_finalize(ins);
+  if (w.deletesOnly) exec(db, "COMMIT");
 
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(db, "SELECT v1 FROM income WHERE cpf=? ORDER BY cpf, rowid LIMIT 1", -1, &q, nullptr);
-  res.seek = measure([&] {
+  if (!w.deletesOnly) res.seek = measure([&] {
     for (const auto& k : *w.probes) {
       sqlite3_bind_text(q, 1, k.c_str(), int(k.size()), SQLITE_STATIC);
       if (sqlite3_step(q) != SQLITE_ROW) die("sqlite seek missed");
@@ -230,7 +244,7 @@ Run runSqlite(const std::string& dir, const Work& w) {
   sqlite3_finalize(q);
 
   sqlite3_prepare_v2(db, "SELECT v1 FROM income ORDER BY cpf", -1, &q, nullptr);
-  res.scan = measure([&] {
+  if (!w.deletesOnly) res.scan = measure([&] {
     long long sum = 0, n = 0;
     while (sqlite3_step(q) == SQLITE_ROW) {
       sum += sqlite3_column_int64(q, 0);
@@ -243,9 +257,12 @@ Run runSqlite(const std::string& dir, const Work& w) {
 
   sqlite3_prepare_v2(db, "DELETE FROM income WHERE cpf=?", -1, &q, nullptr);
   res.deleteOne = measure([&] {
-    sqlite3_bind_text(q, 1, w.victim.c_str(), int(w.victim.size()), SQLITE_STATIC);
-    if (sqlite3_step(q) != SQLITE_DONE) die("sqlite delete");
-    res.deleted = sqlite3_changes(db);
+    for (const auto& victim : w.victims) {
+      sqlite3_bind_text(q, 1, victim.c_str(), int(victim.size()), SQLITE_STATIC);
+      if (sqlite3_step(q) != SQLITE_DONE) die("sqlite delete");
+      res.deleted += sqlite3_changes(db);
+      sqlite3_reset(q);
+    }
   });
   // closing checkpoints the whole log into the database file: work SQLite puts off, not counted
   sqlite3_finalize(q);
@@ -265,10 +282,12 @@ std::string spread(std::vector<double> v, double scale, const char* unit) {
 
 int main(int argc, char** argv) {
   int runs = 5;
+  bool deletesOnly = false;
   std::vector<size_t> sizes;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::stoi(argv[++i]));
+    else if (a == "--deletes-only") deletesOnly = true;
     else sizes.push_back(std::stoul(a));
   }
   if (sizes.empty()) sizes = {100000, 1000000};
@@ -289,7 +308,11 @@ int main(int argc, char** argv) {
     };
     std::map<std::string, std::vector<Run>> all;
     for (int r = 0; r < runs; ++r) {
-      Work w{&rows, &probes, rows[(n / 2 + size_t(r) * 7919) % n].cpf};
+      Work w{&rows, &probes, {}, deletesOnly};
+      for (size_t k = 0; w.victims.size() < 100 && k < n; ++k) {
+        const std::string& cpf = rows[(n / 2 + size_t(r) * 7919 + k * 104729) % n].cpf;
+        if (std::find(w.victims.begin(), w.victims.end(), cpf) == w.victims.end()) w.victims.push_back(cpf);
+      }
       long long sum = -1, deleted = -1;
       for (const auto& [name, run] : engines) {
         Run got = run(w);
@@ -306,15 +329,16 @@ int main(int argc, char** argv) {
       double perOps;  // the operations the time is divided by
       const char* unit;
     };
-    const std::vector<Step> steps = {
+    std::vector<Step> steps = {
         {"append one visible row, index on CPF", &Run::append, double(n), "us/row"},
         {"random seek by CPF (100000)", &Run::seek, double(probes.size()), "us/seek"},
         {"ordered scan reading a field", &Run::scan, double(n), "us/row"},
-        {"delete one taxpayer (no pack)", &Run::deleteOne, 1, "ms"},
+        {"delete one taxpayer (no pack), 100 in a row", &Run::deleteOne, 100, "ms"},
     };
+    if (deletesOnly) steps.erase(steps.begin(), steps.begin() + 3);
     for (const auto& st : steps) {
       std::printf("  %s\n", st.what);
-      const double scale = std::string(st.unit) == "ms" ? 1e3 : 1e6 / st.perOps;
+      const double scale = (std::string(st.unit) == "ms" ? 1e3 : 1e6) / st.perOps;
       for (const auto& [name, run] : engines) {
         std::vector<double> wall, cpu;
         for (const Run& r : all[name]) {

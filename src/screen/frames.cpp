@@ -7,6 +7,7 @@
 
 #include "tx/screen/colors.h"
 #include "tx/screen/windows.h"
+#include "tx/store/catalogue.h"
 
 // The frame data file, built into the program (generated from data/frames/frames.txt).
 extern const char kTxFrameData[];
@@ -177,7 +178,7 @@ int showFrame(std::string_view name) {
   REDEFJAN(f->window, c.COR_TEL1, c.COR_TEL2, c.COR_TEL3, f->top, f->left, f->top + f->height - 1,
            f->left + f->width - 1, 0);
   ABREJAN(f->window);
-  ESCRJAN(f->window, frameText(*f, FrameYears::of(vars().CANOATUAL)));
+  ESCRJAN(f->window, frameText(*f, FrameYears::of(storeContext().CANOATUAL)));
   return f->window;
 }
 

@@ -5,6 +5,7 @@
 #include "state.h"
 #include "tx/screen/get.h"
 #include "tx/screen/picture.h"
+#include "tx/store/catalogue.h"
 #include "tx/store/date.h"
 
 namespace tx::screen {
@@ -41,7 +42,7 @@ std::string valueText(const Value& v) {
 }
 }  // namespace
 
-std::string dialogCaption() { return "TX20" + st().vars.CANOATUAL + " - Kova Informatica"; }
+std::string dialogCaption() { return "TX20" + storeContext().CANOATUAL + " - Kova Informatica"; }
 
 std::string MENS(int type, const std::vector<std::string>& lines, const MensArgs& a) {
   return MENS(type, joinLines(lines), a);

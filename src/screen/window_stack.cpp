@@ -1,5 +1,6 @@
 // Numbered text windows: define, open (saving what they cover), write, recolour, move, close.
 #include "state.h"
+#include "tx/store/catalogue.h"
 
 namespace tx::screen {
 
@@ -65,7 +66,7 @@ State::State() {
   for (int n = 1; n <= 10; ++n) windows[n] = make(n, 48, 112, 7, 1, 1, 25, 80, 0);
   windows[0] = make(0, colors.COR_TEL1, colors.COR_TEL2, colors.COR_TEL2, 24, 0, 24, kCols - 1, 0);
   main.open_ = true;
-  main.title = "TX20" + vars.CANOATUAL + " - Kova Informatica";
+  main.title = "TX20" + storeContext().CANOATUAL + " - Kova Informatica";
   dialogs.push_back(&main);
 }
 

@@ -41,7 +41,6 @@ void upgradeAllFolders() {
   NARQCORR = 0;
   workAreas().close(9);
   ATUALIZA_BASE(folders);  // says itself when every table was up to date
-  storeContext().LOCARQ = s.LOCARQ;
   SAI_ABRE(50);
   ABERTURA(9);
 }
@@ -51,7 +50,6 @@ void reindexAll() {
   std::vector<std::string> folders = terminalFolders();
   workAreas().close(9);
   REINDEXA(folders);
-  storeContext().LOCARQ = programState().LOCARQ;
   SAI_ABRE(50);
   ABERTURA(42);
   ABERTURA(9);

@@ -254,7 +254,7 @@ entry::SectionExit identification(entry::OpenReturn& ret) {
     Get x = field(5, 14, var(r, "RETIFICA"), "!", 1);
     x.valid = [&](Value& v) {
       r.set("RETIFICA", upperText(v));
-      FieldCheck c = entry::RETIFICA(r, text(v), screen::vars().CANOATUAL, [](const std::string& q) {
+      FieldCheck c = entry::RETIFICA(r, text(v), storeContext().CANOATUAL, [](const std::string& q) {
         return screen::AVISOSN(q, 2) == "S";
       });
       return shown(c);

@@ -8,6 +8,11 @@ ProgramState& programState() {
   return s;
 }
 
+namespace {
+// Before main: the store reads the program's state from the first table opened on.
+const bool g_inPlace = (useStoreContext(programState()), true);
+}
+
 void resetProgramState() { programState() = ProgramState{}; }
 
 }  // namespace tx::shell

@@ -37,7 +37,6 @@ std::string registerFileName() { return "IMP09" + std::string(CANOATUAL) + ".DBF
 
 // The register of the current data folder opened in area 9 (shared, three indexes).
 bool openRegisterHere() {
-  storeContext().LOCARQ = programState().LOCARQ;
   return ABERTURA(9);
 }
 
@@ -48,7 +47,6 @@ void fetchReceipts() {
   if (trimBlanks(s.ROTAJAVA).empty()) return;
   std::string why;
   if (exchange::transmittedFolder(s.ROTAJAVA, 0, &why).empty()) return;
-  storeContext().LOCARQ = s.LOCARQ;
   exchange::ReceiptFetch f = exchange::fetchMissingReceipts(s.ROTAJAVA, tax::edition2022().exercise);
   if (!f.error.empty()) {
     screen::AVISOSN(f.error, 8);
@@ -194,11 +192,8 @@ bool MUDADIR(const std::string& folderIn) {
     if (r != "S" || !std::filesystem::create_directories(folder, ec)) return false;
   }
   ProgramState& s = programState();
-  storeContext().LOCARQ = withSlash(folder);
-  if (!ABERTURA(9)) {
-    storeContext().LOCARQ = s.LOCARQ;
-    return false;
-  }
+  s.LOCARQ = withSlash(folder);
+  if (!ABERTURA(9)) return false;
   Table* reg = registerTable();
   reg->setOrder(1);
   if (s.CPF.empty() || !reg->seek(s.CPF)) reg->goTop();
@@ -211,7 +206,6 @@ bool TROCASIM(const std::string& folderIn) {
   std::string folder = withoutSlash(folderIn);
   s.ROTADOANO = s.ROTA = folder;
   s.LOCARQ = withSlash(folder);
-  storeContext().LOCARQ = s.LOCARQ;
   bool listOpened = !workAreas().table(50);
   if (listOpened) SAI_ABRE(50);
   registerDataFolder();  // selected in the terminal's folder list, the others not
@@ -221,12 +215,13 @@ bool TROCASIM(const std::string& folderIn) {
 
 bool BUSCA_OUTRO(std::string& value, int order, int mode, std::string* name) {
   ProgramState& s = programState();
-  const std::string remembered = withoutSlash(s.LOCARQ);
+  const std::string home = s.LOCARQ;
+  const std::string remembered = withoutSlash(home);
   std::string wanted = order == 2 ? trimRight(value) : value;  // names come upper-cased by "@!"
   for (const std::string& folder : terminalFolders()) {
     if (withoutSlash(folder) == remembered) continue;
     if (!folderExists(folder) || findFile(withSlash(folder), registerFileName()).empty()) continue;
-    storeContext().LOCARQ = withSlash(folder);
+    s.LOCARQ = withSlash(folder);  // only to look: the folder becomes current by TROCASIM
     if (!ABERTURA(9)) continue;
     Table* reg = registerTable();
     reg->setOrder(order);
@@ -246,7 +241,7 @@ bool BUSCA_OUTRO(std::string& value, int order, int mode, std::string* name) {
     }
     return true;
   }
-  storeContext().LOCARQ = s.LOCARQ;
+  s.LOCARQ = home;
   MUDADIR(s.LOCARQ);
   if (Table* reg = registerTable()) reg->setOrder(1);
   if (mode == 1 && name) name->clear();

@@ -46,7 +46,6 @@ std::string formattedCpf(const std::string& c) {
 
 // The register of the current folder in area 9 again (a save takes it with the other tables).
 void reopenRegister() {
-  storeContext().LOCARQ = programState().LOCARQ;
   if (!workAreas().table(9)) (void)ABERTURA(9);
 }
 

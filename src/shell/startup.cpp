@@ -116,9 +116,6 @@ bool chooseDataFolder() {
   s.LOCARQ = withSlash(s.ROTA);
   s.LOCTRAB = withSlash(s.DIRTRAB);
   s.DIRORIG = s.LOCARQ;
-  StoreContext& ctx = storeContext();
-  ctx.LOCARQ = s.LOCARQ;
-  ctx.LOCTRAB = s.LOCTRAB;
   return true;
 }
 
@@ -281,7 +278,6 @@ void backupReminder() {
                      "instalado a sua base de dados. Havendo mais de ", "uma pasta programa fará a cópia de todas elas. "},
                     0);
     MENUSELECT(71, 1, 2);
-    storeContext().LOCARQ = s.LOCARQ;
     return;
   }
   s.ULTBACK = today;
@@ -310,10 +306,9 @@ class StartCreations {
 int runProgram(const std::optional<std::string>& terminal) {
   StartCreations creations;
   ProgramState& s = programState();
-  StoreContext& ctx = storeContext();
-  ctx.CANOATUAL = CANOATUAL;
-  ctx.CANOANTER = CANOANTER;
-  ctx.MOS_MENS = s.MOS_MENS = false;
+  s.CANOATUAL = CANOATUAL;
+  s.CANOANTER = CANOANTER;
+  s.MOS_MENS = false;
   s.HOJE = clock().today();
   s.LSAI = false;
 
@@ -333,20 +328,18 @@ int runProgram(const std::optional<std::string>& terminal) {
   }
   s.ROTADEF = pf.path;
   s.ARQDEF = withSlash(pf.path);
-  ctx.ARQDEF = s.ARQDEF;
-  ctx.LOCARQ = s.ARQDEF;
-  ctx.LOCTRAB = s.ARQDEF;
+  s.LOCARQ = s.ARQDEF;  // until the data folder is chosen
+  s.LOCTRAB = s.ARQDEF;
   // A misspelt folder in the environment: said in a box that waits, with the folder used instead.
   if (!pf.warning.empty()) screen::AVISOSN(std::vector<std::string>{pf.warning, "Pasta do programa usada: " + pf.path}, 0);
 
   // Terminal.
   s.NUSU = resolveTerminal(env("TERMINAL"), terminal, onNetworkFileSystem(pf.path), QUAL_USUR);
-  ctx.NUSU = s.NUSU;
 
   // The code lists the program brings with it.
   std::string err;
-  if (!installCodeLists(ctx.ARQDEF, nullptr, &err)) {
-    screen::AVISOSN(std::vector<std::string>{"Não foi possível instalar as tabelas do programa na pasta", ctx.ARQDEF, err}, 8);
+  if (!installCodeLists(s.ARQDEF, nullptr, &err)) {
+    screen::AVISOSN(std::vector<std::string>{"Não foi possível instalar as tabelas do programa na pasta", s.ARQDEF, err}, 8);
     return 1;
   }
 
@@ -393,7 +386,7 @@ int runProgram(const std::optional<std::string>& terminal) {
   ABERTURA(9);
   screen::FECHAJAN(10);
 
-  ctx.MOS_MENS = s.MOS_MENS = true;
+  s.MOS_MENS = true;
   VER_ATUAZ_ATE(21);
   creations.end();
   backupReminder();

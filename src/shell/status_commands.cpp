@@ -103,7 +103,6 @@ std::optional<int> askNumber(const std::string& text, int current) {
 // Command 27,1: the register's list of the record editor (status, receipts, access data and
 // benefit numbers of every return), opened in status order.
 void statusOfReturns() {
-  storeContext().LOCARQ = programState().LOCARQ;
   if (!registerTable() && !ABERTURA(9)) return;
   Table* reg = registerTable();
   const int order = reg->order();

@@ -6,10 +6,17 @@
 
 namespace tx {
 
-StoreContext& storeContext() {
-  static StoreContext ctx;
-  return ctx;
+namespace {
+StoreContext* g_context = nullptr;  // the program's own, once it has put it in place
 }
+
+StoreContext& storeContext() {
+  if (g_context) return *g_context;
+  static StoreContext standAlone;
+  return standAlone;
+}
+
+void useStoreContext(StoreContext& ctx) { g_context = &ctx; }
 
 WorkAreas& workAreas() {
   static WorkAreas areas;

@@ -7,11 +7,19 @@
 #include <string>
 
 #include "tx/screen/colors.h"
+#include "tx/screen/get.h"
 #include "tx/screen/screen.h"
 #include "tx/screen/windows.h"
 #include "tx/store/date.h"
 
 namespace tx::screen::testing {
+
+// A field at (row, col) editing `var` with `picture`, `width` characters for text.
+inline Get fieldAt(int row, int col, Value* var, std::string picture = "", int width = 0) {
+  Get g;
+  g.row = row, g.col = col, g.var = var, g.picture = std::move(picture), g.width = width;
+  return g;
+}
 
 class ScreenTest : public ::testing::Test {
  protected:

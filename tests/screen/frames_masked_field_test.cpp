@@ -6,13 +6,14 @@
 namespace tx::screen {
 namespace {
 using testing::ScreenTest;
+using testing::fieldAt;
 
 TEST_F(ScreenTest, MaskedFieldNeverShowsTheSecret) {
   Value secret = std::string("old"), other = std::string();
   std::vector<Get> gets(2);
-  gets[0] = {4, 10, &secret, "@ 999999999999"};
+  gets[0] = fieldAt(4, 10, &secret, "@ 999999999999");
   gets[0].masked = true;
-  gets[1] = {5, 10, &other, "", 5};
+  gets[1] = fieldAt(5, 10, &other, "", 5);
   display().setClipboard("clip");
   drv.keys({key::CtrlY}).type("314159").keys({key::CtrlC, key::Enter, key::Enter});
   EXPECT_EQ(READ(gets), ReadExit::Saved);

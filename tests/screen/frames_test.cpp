@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "tx/screen/frames.h"
+#include "tx/store/catalogue.h"
 
 namespace tx::screen {
 namespace {
@@ -40,8 +41,10 @@ TEST_F(FramesTest, QuotaListDrawnCellByCellInItsColours) {
 }
 
 TEST_F(FramesTest, YearsFollowTheExerciseYear) {
-  vars().CANOATUAL = "23";
-  ASSERT_EQ(MOSTEL(6), 3);
+  storeContext().CANOATUAL = "23";
+  const int shown = MOSTEL(6);
+  storeContext().CANOATUAL = tax::YearDigits<0>::text;
+  ASSERT_EQ(shown, 3);
   EXPECT_NE(row(5).find("Recibo Anterior de 2023"), std::string::npos) << row(5);
   EXPECT_NE(row(6).find("Último recibo de 2023"), std::string::npos) << row(6);
   EXPECT_NE(row(6).find("Último recibo de 2022"), std::string::npos) << row(6);

@@ -5,14 +5,15 @@
 namespace tx::screen {
 namespace {
 using testing::ScreenTest;
+using testing::fieldAt;
 
 Decimal D(const char* s) { return *Decimal::parse(s); }
 
 TEST_F(ScreenTest, TypingIntoTextAndDocumentFields) {
   Value name = std::string(), cpf = std::string();
   std::vector<Get> gets(2);
-  gets[0] = {5, 10, &name, "@!", 12};
-  gets[1] = {6, 10, &cpf, "@R 999.999.999-99"};
+  gets[0] = fieldAt(5, 10, &name, "@!", 12);
+  gets[1] = fieldAt(6, 10, &cpf, "@R 999.999.999-99");
   drv.type("maria").keys({key::Enter}).type("12345678909").keys({key::Enter});
   EXPECT_EQ(READ(gets), ReadExit::Saved);
   EXPECT_EQ(std::get<std::string>(name), "MARIA");
@@ -26,7 +27,7 @@ TEST_F(ScreenTest, TypingIntoTextAndDocumentFields) {
 TEST_F(ScreenTest, NumberEntryWithDecimalComma) {
   Value v = Decimal();
   std::vector<Get> gets(1);
-  gets[0] = {3, 0, &v, "@E 999,999.99"};
+  gets[0] = fieldAt(3, 0, &v, "@E 999,999.99");
   drv.type("1234,5").keys({key::Enter});
   READ(gets);
   EXPECT_EQ(std::get<Decimal>(v), D("1234.5"));
@@ -49,14 +50,14 @@ TEST_F(ScreenTest, ValidFailureKeepsTheCursorInTheField) {
   Value a = std::string(), b = std::string();
   std::vector<Get> gets(2);
   int checks = 0;
-  gets[0] = {8, 20, &a, "", 5};
+  gets[0] = fieldAt(8, 20, &a, "", 5);
   gets[0].valid = [&](Value& v) {
     ++checks;
     if (!std::get<std::string>(v).empty()) return true;
     AVISOSN("Campo obrigatório", 8);
     return false;
   };
-  gets[1] = {9, 20, &b, "", 5};
+  gets[1] = fieldAt(9, 20, &b, "", 5);
   drv.keys({key::Enter, key::Enter});  // leave empty; dismiss the error box
   drv.type("x").keys({key::Enter, key::Enter});
   EXPECT_EQ(READ(gets), ReadExit::Saved);
@@ -74,10 +75,10 @@ TEST_F(ScreenTest, ValidFailureKeepsTheCursorInTheField) {
 TEST_F(ScreenTest, WhenSkipsAndUpGoesBack) {
   Value a = std::string(), b = std::string(), c = std::string();
   std::vector<Get> gets(3);
-  gets[0] = {1, 0, &a, "", 3};
-  gets[1] = {2, 0, &b, "", 3};
+  gets[0] = fieldAt(1, 0, &a, "", 3);
+  gets[1] = fieldAt(2, 0, &b, "", 3);
   gets[1].when = [] { return false; };
-  gets[2] = {3, 0, &c, "", 3};
+  gets[2] = fieldAt(3, 0, &c, "", 3);
   drv.type("1").keys({key::Enter}).type("3").keys({key::Up}).type("9").keys({key::PgDn});
   EXPECT_EQ(READ(gets), ReadExit::Saved);
   EXPECT_EQ(drv.shotCursors.at(2).row, 3);  // field 2 skipped
@@ -90,8 +91,8 @@ TEST_F(ScreenTest, WhenSkipsAndUpGoesBack) {
 TEST_F(ScreenTest, EscAbandonsTheFieldBeingEdited) {
   Value a = std::string("old"), b = std::string("keep");
   std::vector<Get> gets(2);
-  gets[0] = {1, 0, &a, "", 5};
-  gets[1] = {2, 0, &b, "", 5};
+  gets[0] = fieldAt(1, 0, &a, "", 5);
+  gets[1] = fieldAt(2, 0, &b, "", 5);
   drv.type("new").keys({key::Enter}).type("zzz").keys({key::Esc});
   EXPECT_EQ(READ(gets), ReadExit::Escaped);
   EXPECT_EQ(std::get<std::string>(a), "new");
@@ -101,7 +102,7 @@ TEST_F(ScreenTest, EscAbandonsTheFieldBeingEdited) {
 TEST_F(ScreenTest, InvalidDateKeepsTheCursor) {
   Value d = Date();
   std::vector<Get> gets(1);
-  gets[0] = {4, 4, &d, ""};
+  gets[0] = fieldAt(4, 4, &d, "");
   drv.type("31022022").keys({key::Enter, key::Enter});  // error box dismissed
   drv.keys({key::Home}).type("28").keys({key::Enter});
   READ(gets);
@@ -113,7 +114,7 @@ TEST_F(ScreenTest, InvalidDateKeepsTheCursor) {
 TEST_F(ScreenTest, EditingKeysInsideALine) {
   Value v = std::string("abc def ghi");
   std::vector<Get> gets(1);
-  gets[0] = {0, 0, &v, "", 11};
+  gets[0] = fieldAt(0, 0, &v, "", 11);
   // Ctrl+Right jumps to "def", Ctrl+Y clears from there; End goes after "abc".
   drv.keys({key::Ctrl | key::Right, key::CtrlY, key::End}).type("!").keys({key::Enter});
   READ(gets);
@@ -134,12 +135,12 @@ TEST_F(ScreenTest, EditingKeysInsideALine) {
 TEST_F(ScreenTest, ClearOnFirstKeyAndScrollingField) {
   Value v = std::string("antigo");
   std::vector<Get> gets(1);
-  gets[0] = {0, 0, &v, "@K", 8};
+  gets[0] = fieldAt(0, 0, &v, "@K", 8);
   drv.type("n").keys({key::Enter});
   READ(gets);
   EXPECT_EQ(std::get<std::string>(v), "n");
   Value w = std::string();
-  gets[0] = {2, 0, &w, "@S5", 12};
+  gets[0] = fieldAt(2, 0, &w, "@S5", 12);
   drv.type("abcdefghij").keys({key::Enter});
   READ(gets);
   EXPECT_EQ(std::get<std::string>(w), "abcdefghij");
@@ -151,8 +152,8 @@ TEST_F(ScreenTest, ClearOnFirstKeyAndScrollingField) {
 TEST_F(ScreenTest, PastingIntoFields) {
   Value n = Decimal(3), t = std::string();
   std::vector<Get> gets(2);
-  gets[0] = {0, 0, &n, "@E 999,999.99"};
-  gets[1] = {1, 0, &t, "", 3};
+  gets[0] = fieldAt(0, 0, &n, "@E 999,999.99");
+  gets[1] = fieldAt(1, 0, &t, "", 3);
   display().setClipboard("12,5");
   drv.keys({key::CtrlV, key::Enter, key::CtrlV, key::Enter});
   READ(gets);
@@ -173,7 +174,7 @@ TEST_F(ScreenTest, PastingIntoFields) {
 TEST_F(ScreenTest, CopyingAFieldReachesBothClipboards) {
   Value t = std::string();
   std::vector<Get> gets(1);
-  gets[0] = {0, 0, &t, "@R 999.999.999-99"};
+  gets[0] = fieldAt(0, 0, &t, "@R 999.999.999-99");
   drv.type("111").keys({key::CtrlC, key::Enter});
   READ(gets);
   EXPECT_EQ(display().clipboard(), "111");
@@ -188,7 +189,7 @@ TEST_F(ScreenTest, CopyingAFieldReachesBothClipboards) {
 TEST_F(ScreenTest, HotKeyPastesIntoTheActiveField) {
   Value t = std::string();
   std::vector<Get> gets(1);
-  gets[0] = {0, 0, &t, "", 6};
+  gets[0] = fieldAt(0, 0, &t, "", 6);
   mainWindow().setKey(key::altLetter(U'V'), [] { LGETCLIPBOARD(); });
   display().setClipboard("colado");
   drv.keys({key::altLetter(U'v'), key::Enter});
@@ -199,7 +200,7 @@ TEST_F(ScreenTest, HotKeyPastesIntoTheActiveField) {
 TEST_F(ScreenTest, ExitKeysEndTheRead) {
   Value t = std::string();
   std::vector<Get> gets(1);
-  gets[0] = {0, 0, &t, "", 6};
+  gets[0] = fieldAt(0, 0, &t, "", 6);
   drv.type("ab").keys({key::F(3)});
   EXPECT_EQ(READ(gets, {key::F(3)}), ReadExit::Key);
   EXPECT_EQ(vars().ULTTECLA, key::F(3));
@@ -213,7 +214,7 @@ TEST_F(ScreenTest, DialogWithActiveFieldsCannotClose) {
   d->setKey(key::F(2), [&] { closed = LDLGCLOSE(); });
   Value t = std::string();
   std::vector<Get> gets(1);
-  gets[0] = {6, 6, &t, "", 6};
+  gets[0] = fieldAt(6, 6, &t, "", 6);
   drv.keys({key::F(2), key::Enter, key::Enter});  // F2 tries to close; the diagnostic is dismissed
   READ(gets);
   EXPECT_FALSE(closed);

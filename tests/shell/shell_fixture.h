@@ -60,12 +60,6 @@ class ShellTest : public ::testing::Test {
     fs::create_directories(prog);
     fs::create_directories(data);
     resetProgramState();
-    StoreContext& c = storeContext();
-    c = StoreContext{};
-    c.ARQDEF = prog;
-    c.LOCARQ = data;
-    c.LOCTRAB = prog;
-    c.NUSU = "07";
     ProgramState& s = programState();
     s.NUSU = "07";
     s.ARQDEF = prog;

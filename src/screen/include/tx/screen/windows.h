@@ -52,7 +52,6 @@ struct ScreenVars {
   std::string OPCOES;                 // hot letters of the vertical menu in use
   std::vector<std::string> MENSMENU;  // message of each item (1-based: MENSMENU[0] is item 1)
   int TAM_OLD = 0, NL_OLD = 0, CONT_OLD = 0;
-  std::string CANOATUAL = tax::YearDigits<0>::text;
   int ULTTECLA = 0;
   std::function<void()> calculator;   // Alt+A in menus (the desk calculator)
 };

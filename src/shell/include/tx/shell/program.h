@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tx/store/catalogue.h"
 #include "tx/store/date.h"
 #include "tx/store/decimal.h"
 
@@ -26,15 +27,16 @@ struct Alarm {
   std::string text;
 };
 
-// The program-wide state that lives for the whole run. Start-up fills it; tests set it directly.
-// Folders keep their case; the L* forms end with "/".
-struct ProgramState {
-  // Terminal and folders.
-  std::string NUSU = "00";
+// The program-wide state that lives for the whole run: one instance, whose store part (the
+// terminal, the program, data and work folders, the message switch) is the very context the
+// store reads, so a folder changed here is the folder every table opens in. Start-up fills it;
+// tests set it directly. Folders keep their case; the L* forms end with "/".
+struct ProgramState : StoreContext {
+  // Terminal and folders (NUSU, ARQDEF, LOCARQ, LOCTRAB and DIRPROV are the store's).
   std::string NOMEAG;
-  std::string DIRINST, DIRDEF, ROTADEF, ARQDEF;
-  std::string ROTADOANO, ROTA, LOCARQ, DIRTRAB, LOCTRAB, DIRORIG;
-  std::string ROTAANTER, ROTARECEI, ROTAJAVA, ROTABACK, DIRPROV, LOCIRPF;
+  std::string DIRINST, DIRDEF, ROTADEF;
+  std::string ROTADOANO, ROTA, DIRTRAB, DIRORIG;
+  std::string ROTAANTER, ROTARECEI, ROTAJAVA, ROTABACK, LOCIRPF;
 
   // Settings of the terminal's CONFIG record.
   std::string OPCIRPF = "J";
@@ -66,7 +68,7 @@ struct ProgramState {
 
   // Dispatcher and flags.
   int OPCAO_1 = 1, NPOSMENU = 1;
-  bool MOS_MENS = false, LESTOUNADECL = false, LBUSCACEP = true, LRECUPERA = false;
+  bool LESTOUNADECL = false, LBUSCACEP = true, LRECUPERA = false;
   bool LSAI = false;       // the operator confirmed the exit: the main loop ends
   bool menuStale = false;  // a command changed a text the menu bar shows
 
@@ -78,7 +80,7 @@ struct ProgramState {
   std::function<void()> keepOpenReturn;
 };
 ProgramState& programState();
-// Back to the start values (tests).
+// Back to the start values, the store's part included (tests).
 void resetProgramState();
 
 // ---- start-up -----------------------------------------------------------------------------

@@ -30,6 +30,9 @@ struct StoreContext {
   std::string DIRPROV;           // folder named by the environment at installation (CONFIG)
 };
 StoreContext& storeContext();
+// The program puts its own state, which holds a StoreContext, in the place of the store's
+// stand-alone one, so that one program-wide context exists (tools and store tests never call it).
+void useStoreContext(StoreContext& ctx);
 
 // ---------------------------------------------------------------------------------------------
 // Work areas: numbered slots holding one open table each, one of them selected.
