@@ -161,7 +161,7 @@ class BalanceScreen {
     const long bytes = entry::dataSize(entry::currentReturn(ret_));
     fee_ = tax::suggestedFee(bytes, seconds / 60, prices_.perThousand, prices_.perMinute, prices_.minimum);
     say(20, 13, entry::clockText(seconds));
-    char kb[8];
+    char kb[24];
     std::snprintf(kb, sizeof kb, "%6ld", (bytes + 999) / 1000);
     say(20, 30, kb);
     say(20, 61, money(fee_));

@@ -36,7 +36,6 @@ namespace {
 
 // 19: the schema upgrade of every folder of the terminal, then its work copies go.
 void upgradeAllFolders() {
-  ProgramState& s = programState();
   std::vector<std::string> folders = terminalFolders();
   NARQCORR = 0;
   workAreas().close(9);

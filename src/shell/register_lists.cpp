@@ -311,15 +311,13 @@ void IMPCORRIG() {
       entry::Correction c = entry::correctedAmount(due, quotas, percent);
       st = out->tryAppend();
       if (!st) break;
-      out->put("CPF", reg->get("CPF"));
-      out->put("NOMECONTR", reg->get("NOMECONTR"));
-      out->put("NASCIMENTO", reg->get("NASCIMENTO"));
-      out->put("IMPPGRE", due);
-      out->put("QTD_QUOTA", Decimal(quotas));
-      out->put("IMPOSTO", c.IMPOSTO);
-      out->put("RESTITU", c.RESTITU);
-      out->put("CORRIGI", c.CORRIGI);
-      st = out->unlock();
+      const std::pair<const char*, Value> values[] = {
+          {"CPF", reg->get("CPF")},       {"NOMECONTR", reg->get("NOMECONTR")}, {"NASCIMENTO", reg->get("NASCIMENTO")},
+          {"IMPPGRE", due},               {"QTD_QUOTA", Decimal(quotas)},       {"IMPOSTO", c.IMPOSTO},
+          {"RESTITU", c.RESTITU},         {"CORRIGI", c.CORRIGI}};
+      for (const auto& [field, v] : values)
+        if (st) st = out->put(field, v);
+      if (Status u = out->unlock(); st) st = u;
     }
     reg->goTo(rec);
   }

@@ -180,10 +180,11 @@ class Institutions : public AssetWindow {
     workAreas().close(77);
     store({sampleReturn(kCpf, "ANA", 1, 0, 0)});
     ASSERT_TRUE(INIC_VAR(kCpf, false, false, ret, {}));
-    // the first asset becomes an investment (0402): group, then code, each cell cleared first
+    // the first asset becomes an investment (0402): group, then code, each cell cleared first;
+    // each code found in its list shows its text in a box that a key closes
     drv.keys({key::Right, key::Right, key::Right, key::Right});
-    drv.keys({key::Enter, key::CtrlY, '4', key::Enter});
-    drv.keys({key::Enter, key::CtrlY, '2', key::Enter});
+    drv.keys({key::Enter, key::CtrlY, '4', key::Enter, key::Enter});
+    drv.keys({key::Enter, key::CtrlY, '2', key::Enter, key::Enter});
   }
   nlohmann::json listed() { return dbfRecords(prog + "AuxBanco.DBF"); }
 };

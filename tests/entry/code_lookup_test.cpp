@@ -94,7 +94,7 @@ TEST_F(CodeCells, PaymentCodesAreLookedUp) {
     nlohmann::json rows = copy(6);
     ASSERT_EQ(rows.size(), 1u) << rows.dump();
     EXPECT_EQ(rows[0]["I6_3"], c.stored);
-    if (c.description) EXPECT_TRUE(shown("Médicos no Brasil"));
+    if (c.description) { EXPECT_TRUE(shown("Médicos no Brasil")); }
     EXPECT_EQ(shown("Códigos de pagamentos e doações"), c.list);
   }
 }

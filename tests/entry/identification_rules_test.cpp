@@ -68,7 +68,7 @@ TEST(IdentificationRules, Email) {
   for (const Case& c : cases) {
     FieldCheck r = CHECKEMAIL(c.email);
     EXPECT_EQ(r.ok, c.ok) << c.email;
-    if (!c.ok) EXPECT_EQ(r.message, std::vector<std::string>{"Email invalido"}) << c.email;
+    if (!c.ok) { EXPECT_EQ(r.message, std::vector<std::string>{"Email invalido"}) << c.email; }
   }
 }
 
@@ -150,8 +150,8 @@ TEST(IdentificationRules, DepartureDatesAndTheModelTheyForbid) {
     FieldCheck a = departureDateCheck(c.departure, 2021), b = residentDateCheck(c.resident, c.departure, 2021);
     EXPECT_EQ(a.ok, c.departureOk) << c.departure.shown();
     EXPECT_EQ(b.ok, c.residentOk) << c.resident.shown();
-    if (!a.ok) EXPECT_EQ(a.message.front(), c.message);
-    if (!b.ok) EXPECT_EQ(b.message.front(), c.message);
+    if (!a.ok) { EXPECT_EQ(a.message.front(), c.message); }
+    if (!b.ok) { EXPECT_EQ(b.message.front(), c.message); }
   }
   // "S" makes the return complete with one quota and not final; the model switch is then refused
   Record imp09(layoutFor(9)), imp01(layoutFor(1));
@@ -272,7 +272,7 @@ TEST(IdentificationRules, RectificationMovesTheReceipt) {
     EXPECT_EQ(imp09.str("RECIBOATU"), c.expectCurrent) << c.current << "/" << c.toRectify;
     EXPECT_EQ(imp09.str("NRORECIBO"), c.expectRectify) << c.current << "/" << c.toRectify;
     EXPECT_EQ(!r.message.empty(), c.warns);
-    if (c.warns) EXPECT_EQ(r.message.back(), "Último recibo de 2022 preenchido");
+    if (c.warns) { EXPECT_EQ(r.message.back(), "Último recibo de 2022 preenchido"); }
   }
   Record imp09(layoutFor(9));
   EXPECT_FALSE(RETIFICA(imp09, "X", "22", [](const std::string&) { return true; }).ok);

@@ -172,8 +172,8 @@ TEST_F(ReturnEditing, TheSaveKeepsOneRuralRecordPerCountryOfTheActivity) {
     ASSERT_TRUE(INIC_VAR(kCpf, false, false, r, {}));
     ASSERT_TRUE(SALVATUDO(r, true, settings()));
     EXPECT_EQ(column(15, kCpf, "ATV_BRASIL"), c.countries) << c.rural << c.abroad << c.brazilThere;
-    if (c.brazilThere) EXPECT_EQ(column(15, kCpf, "I3_01OR").at(0), "700.00");
-    if (!c.countries.empty()) EXPECT_EQ(column(15, kCpf, "OPT_20").back(), "N");
+    if (c.brazilThere) { EXPECT_EQ(column(15, kCpf, "I3_01OR").at(0), "700.00"); }
+    if (!c.countries.empty()) { EXPECT_EQ(column(15, kCpf, "OPT_20").back(), "N"); }
   }
 }
 

@@ -96,7 +96,7 @@ TEST(Placement, AFailingToolLeavesTheEarlierDocumentUntouched) {
     EXPECT_EQ(bytes(irpf.conf()), beforeConf) << tool[0];
     // No control file anywhere else either: the staging folder is gone.
     for (const auto& e : fs::recursive_directory_iterator(irpf.dir.path))
-      if (e.path().extension() == ".conf") EXPECT_EQ(e.path(), irpf.conf()) << tool[0];
+      if (e.path().extension() == ".conf") { EXPECT_EQ(e.path(), irpf.conf()) << tool[0]; }
   }
 }
 

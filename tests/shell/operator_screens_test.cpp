@@ -192,7 +192,7 @@ class MainMenu : public OperatorScreens {
 TEST_F(MainMenu, ALetterTwoItemsShareMovesBetweenThemAndEnterRuns) {
   // Declaração: I is Internet and Importação.
   open(U'D',
-       {Event('i'), Event('I'), Event('i'), Event('i'), Event(key::Enter), Event(key::Enter)});
+       {Event('i'), Event('I'), Event('i'), Event('i'), Event(key::Enter), Event(key::Esc)});
   ASSERT_GE(drv.shots.size(), 6u);
   EXPECT_TRUE(chosen(drv.shots[1], "Internet"));
   EXPECT_FALSE(shows(drv.shots[1], "Acesso ao E-cac"));  // moving does not open the sub-menu
@@ -200,7 +200,7 @@ TEST_F(MainMenu, ALetterTwoItemsShareMovesBetweenThemAndEnterRuns) {
   EXPECT_TRUE(chosen(drv.shots[3], "Internet"));  // and round again
   EXPECT_TRUE(chosen(drv.shots[4], "Importação"));
   EXPECT_EQ(programState().OPCAO_1, 17);  // Enter ran Importação
-  EXPECT_TRUE(shows(drv.shots[5], "Esta função ainda não está disponível"));
+  EXPECT_TRUE(shows(drv.shots[5], "Importação buscando dados dos programas da Receita"));  // its folder, left with Esc
   EXPECT_TRUE(drv.script.empty());
 }
 

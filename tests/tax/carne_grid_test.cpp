@@ -233,9 +233,14 @@ TEST(CarneLeaoGrid, TypeLetters) {
     EXPECT_EQ(r.error, c.error) << c.letter << c.kind;
     EXPECT_EQ(r.message.empty() ? std::string() : r.message[0], c.first) << c.letter << c.kind;
   }
-  EXPECT_EQ(CHECK_LETRA("O", 0, LetterContext{.mode = 1, .payerCpf = "98765432100", .beneficiaryCpf = "11144477735"}).message.size(), 2u);
+  auto context = [](int mode, std::string payer = "", std::string beneficiary = "") {
+    LetterContext c;
+    c.mode = mode, c.payerCpf = std::move(payer), c.beneficiaryCpf = std::move(beneficiary);
+    return c;
+  };
+  EXPECT_EQ(CHECK_LETRA("O", 0, context(1, "98765432100", "11144477735")).message.size(), 2u);
   EXPECT_EQ(CHECK_LETRA("X", 0, LetterContext{}).message[2], "Preencha com a letra A para rendimento de Aluguel");
-  EXPECT_EQ(CHECK_LETRA("X", 1, LetterContext{.mode = 2}).message[2], "Preencha com a letra A se o rendimento for Aluguel");
+  EXPECT_EQ(CHECK_LETRA("X", 1, context(2)).message[2], "Preencha com a letra A se o rendimento for Aluguel");
 }
 
 }  // namespace
