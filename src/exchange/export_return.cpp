@@ -148,7 +148,9 @@ ExportOutcome PREPARA(const std::string& cpf, const ExportSettings& settings,
     o.error = {"CPF " + cpf + " não está cadastrado na pasta " + storeContext().LOCARQ};
     return o;
   }
-  return exportReturn(data, settings, names);
+  ExportOutcome o = exportReturn(data, settings, names);
+  o.name = trimBlanks(data.single(9)->str("NOMECONTR"));
+  return o;
 }
 
 }  // namespace tx::exchange

@@ -240,4 +240,29 @@ Event Browse::run() {
   }
 }
 
+int chooseInList(const std::string& title, const std::vector<std::string>& items, int top, int left, int width) {
+  if (items.empty()) return -1;
+  std::vector<std::vector<Value>> rows;
+  for (const auto& text : items) rows.push_back({Value(text)});
+  VectorSource src(rows);
+  const int bottom = top + int(rows.size()) + 1, right = left + width - 1;
+  Surface& sf = display().surface();
+  auto saved = sf.save(top, left, bottom, right);
+  sf.fill(top, left, bottom, right, U' ', 0x1F);
+  sf.write(top, left, title, 0x1F);
+  Browse list(src, top + 1, left, bottom, right);
+  list.columns.push_back({"", "", 0, width - 2});
+  int chosen = -1;
+  for (;;) {
+    Event e = list.run();
+    if (e.key == key::Esc) break;
+    if (e.key == key::Enter) {
+      chosen = int(std::clamp<long>(src.pos, 0, long(rows.size()) - 1));
+      break;
+    }
+  }
+  sf.restore(top, left, bottom, right, saved);
+  return chosen;
+}
+
 }  // namespace tx::screen

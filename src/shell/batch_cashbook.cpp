@@ -9,8 +9,10 @@
 #include "tx/exchange/return_json.h"
 #include "tx/payments/account_entries_tables.h"
 #include "tx/payments/cash_book.h"
+#include "tx/reports/declaration.h"
 #include "tx/reports/page_render.h"
 #include "tx/reports/print_files.h"
+#include "tx/reports/rural_printout.h"
 #include "tx/shell/batch.h"
 #include "tx/shell/edition.h"
 #include "tx/store/catalogue.h"
@@ -136,6 +138,7 @@ int batchCashBook(const CashBookCommand& c, std::ostream& out, std::ostream& err
   }
   o.AVANCA_PAG = c.pagePerMonth || (o.MES_INIC == o.MES_FINAL);
   o.CALC_SALD = c.carry && o.MES_INIC > 1;
+  o.IMPR_RESU = c.rural && c.summary;
 
   auto data = readRegisteredReturn(c.cpf, err);
   if (!data) return 1;
@@ -149,7 +152,16 @@ int batchCashBook(const CashBookCommand& c, std::ostream& out, std::ostream& err
   }
   const auto entries = c.rural ? payments::ruralBookEntries(*data) : payments::normalBookEntries(*data);
   reports::PrintDevice device;
-  const int pages = payments::printCashBook(device, entries, payments::bookOwner(*data), o);
+  int pages = payments::printCashBook(device, entries, payments::bookOwner(*data), o);
+  if (pages > 0 && o.IMPR_RESU) {
+    // the activity's months on a page after the book, as report type 4 prints them
+    reports::PageSettings s;
+    s.QUEIMP = 4;
+    s.CANOANTER = CANOANTER;
+    reports::DeclarationPrinter p(device, s, {&*data, nullptr, nullptr});
+    reports::IMPRECDEC(p);
+    ++pages;
+  }
   std::string bytes = device.take();
   if (pages == 0 || !reports::dropTrailingFormFeed(bytes)) {
     err << "Nada para imprimir!!\n";

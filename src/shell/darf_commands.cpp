@@ -43,27 +43,10 @@ std::vector<std::pair<int, std::string>> kindMenu(bool individual) {
 // The kind chosen in the list; 0 for "Sair" or Esc.
 int chooseKind(bool individual) {
   const auto menu = kindMenu(individual);
-  std::vector<std::vector<Value>> rows;
-  for (const auto& k : menu) rows.push_back({Value(k.second)});
-  screen::VectorSource src(rows);
-  const int top = 4, left = 22, width = 34, bottom = top + int(rows.size()) + 1;
-  screen::Surface& sf = screen::display().surface();
-  auto saved = sf.save(top, left, bottom, left + width - 1);
-  sf.fill(top, left, bottom, left + width - 1, U' ', 0x1F);
-  sf.write(top, left, "   Impressão de Darfes", 0x1F);
-  screen::Browse list(src, top + 1, left, bottom, left + width - 1);
-  list.columns.push_back({"", "", 0, width - 2});
-  int chosen = 0;
-  for (;;) {
-    screen::Event e = list.run();
-    if (e.key == screen::key::Esc) break;
-    if (e.key == screen::key::Enter) {
-      chosen = menu[size_t(std::clamp<long>(src.pos, 0, long(rows.size()) - 1))].first;
-      break;
-    }
-  }
-  sf.restore(top, left, bottom, left + width - 1, saved);
-  return chosen;
+  std::vector<std::string> texts;
+  for (const auto& k : menu) texts.push_back(k.second);
+  const int i = screen::chooseInList("   Impressão de Darfes", texts, 4, 22, 34);
+  return i < 0 ? 0 : menu[size_t(i)].first;
 }
 
 // A one-field prompt; nullopt on Esc.

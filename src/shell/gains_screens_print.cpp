@@ -19,27 +19,8 @@ const char* const kChoices[] = {"1 - Ganho de Imóveis", "2 - Ganho de Móveis "
 
 // 1 ... 5, or 0 on Esc.
 int chooseKind() {
-  std::vector<std::vector<Value>> rows;
-  for (const char* c : kChoices) rows.push_back({Value(std::string(c))});
-  screen::VectorSource src(rows);
-  const int top = 6, left = 24, width = 32, bottom = top + int(rows.size()) + 1;
-  screen::Surface& sf = screen::display().surface();
-  auto saved = sf.save(top, left, bottom, left + width - 1);
-  sf.fill(top, left, bottom, left + width - 1, U' ', 0x1F);
-  sf.write(top, left, "   Ganhos de Capital", 0x1F);
-  screen::Browse list(src, top + 1, left, bottom, left + width - 1);
-  list.columns.push_back({"", "", 0, width - 2});
-  int chosen = 0;
-  for (;;) {
-    screen::Event e = list.run();
-    if (e.key == screen::key::Esc) break;
-    if (e.key == screen::key::Enter) {
-      chosen = int(std::clamp<long>(src.pos, 0, long(rows.size()) - 1)) + 1;
-      break;
-    }
-  }
-  sf.restore(top, left, bottom, left + width - 1, saved);
-  return chosen;
+  return screen::chooseInList("   Ganhos de Capital", std::vector<std::string>(std::begin(kChoices), std::end(kChoices)), 6,
+                              24, 32) + 1;
 }
 
 // "Nro. do ... a ser impresso (0 todos)"; nullopt on Esc.

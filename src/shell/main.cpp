@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
   cashBook->add_option("--months", cashBookReq.months, "Mês ou meses (3 ou 3-5); senão o ano todo, com os termos");
   cashBook->add_flag("--page-per-month", cashBookReq.pagePerMonth, "Avança página em cada mês");
   cashBook->add_flag("--carry", cashBookReq.carry, "Calcula e imprime o saldo anterior");
+  cashBook->add_flag("--summary", cashBookReq.summary, "Livro rural: imprime o resumo de todos os meses");
   cashBook->add_option("--txt", cashBookReq.txt, "Grava o arquivo de impressão (texto 850, CR LF, FF)");
   cashBook->add_option("--pdf", cashBookReq.pdf, "Grava o PDF (A4)");
   common(cashBook);

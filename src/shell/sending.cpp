@@ -71,9 +71,7 @@ bool sendOne(const std::string& cpf, const exchange::ExportSettings& settings,
   }
   if (automatic) {
     screen::display().bell();
-    std::string name;
-    if (Table* reg = selectArea(9); reg && reg->seek(Value(cpf))) name = trimBlanks(reg->str("NOMECONTR"));
-    g_sentNotice = "Declaração de " + name + " foi transferida e " + twoDigits(o.NROGAN) + " GCap";
+    g_sentNotice = "Declaração de " + o.name + " foi transferida e " + twoDigits(o.NROGAN) + " GCap";
     screen::MENS(0, g_sentNotice);
     return true;
   }

@@ -186,6 +186,25 @@ TEST(CashBatch, TheBookAsPrintFileAndPdfWithItsTermsOrOneMonthWithout) {
   EXPECT_EQ(o.run({"cashbook", CPF, "--rural", "--txt", txt}).status, 1);
 }
 
+// The rural book in batch: --summary adds the activity's months on a page after the book.
+TEST(CashBatch, TheRuralBookTakesItsMonthlySummaryWhenAsked) {
+  Office o;
+  o.load(R"({"format":"tx2022-return/1","CPF":"52998224725","tables":{)"
+         R"("IMP09":[{"NOMECONTR":"JOSE DA SILVA","TEMRURAL":"S"}],)"
+         R"("IMP15":[{"TIPO_LANCA":3,"ATV_BRASIL":"S","I3_03OR":1000.00,"I3_03OD":250.00,"I4R_01":1000.00,"I4R_02":250.00}],)"
+         R"("IMP19":[{"DT_LC":"2021-03-04","DESCR":"Venda de milho","VALOR":1000.00}]}})");
+  const std::string txt = (o.data.path / "rural.txt").string();
+  for (bool summary : {false, true}) {
+    std::vector<std::string> args{"cashbook", CPF, "--rural", "--txt", txt};
+    if (summary) args.push_back("--summary");
+    ProgramRun r = o.run(args, true);
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::ifstream in(txt, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes.find("RECEITA BRUTA MENSAL") != std::string::npos, summary) << summary;
+  }
+}
+
 // Another terminal keeps the income table open while the transfer saves: the save cannot take
 // it, the operator ends the wait, and every entry stays pending with nothing written; once the
 // table is free the same entries go through.

@@ -34,7 +34,7 @@ TEST_F(SentNotice, TheAutomaticSendingsMessageStaysOnTheMainScreen) {
   s.LOCIRPF = irpf;
   s.OPTTRAN = 1;  // every return is sent when it is left
 
-  const std::string notice = " foi transferida e 00 GCap";
+  const std::string notice = "Declaração de ANA LIMA foi transferida e 00 GCap";
   bool askedToLeave = false, noticeThen = false;
   std::string statusThen;
   drv.keys({Event(key::altLetter(U'I'))});

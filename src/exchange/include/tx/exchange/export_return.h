@@ -29,6 +29,7 @@ struct ExportSettings {
 
 struct ExportOutcome {
   std::string cpf;
+  std::string name;                                // the taxpayer's name (PREPARA: from the register)
   bool ok = false;
   std::string path;                                // the placed document
   std::vector<std::string> error;                  // the message when not sent

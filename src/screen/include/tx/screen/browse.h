@@ -114,4 +114,8 @@ class Browse {
   std::vector<std::pair<int, int>> visible_;  // (column index, screen column) drawn last time
 };
 
+// A short list of texts in a box at (top, left), `width` columns wide, its title on the box's first
+// row: the position chosen with Enter (from 0), -1 on Esc. The screen under the box comes back.
+int chooseInList(const std::string& title, const std::vector<std::string>& items, int top, int left, int width);
+
 }  // namespace tx::screen

@@ -26,6 +26,7 @@ struct CashBookCommand {
   std::string months;         // "3" or "3-5"; empty: the whole year (with the opening and closing terms)
   bool pagePerMonth = false;  // a page per month
   bool carry = false;         // the balance carried in from the months before the first
+  bool summary = false;       // rural book: the activity's monthly summary after the book
   std::string txt, pdf;
 };
 // The cash book through the print channel (the print file also left as NAO-DOS.TXT in the work
